@@ -1,0 +1,138 @@
+#include "platform/Dialog.h"
+
+#include "platform/DialogWindow.h"
+#include "platform/File.h"
+#include "platform/Menu.h"
+#include "platform/MessageBox.h"
+
+#include <QIcon>
+#include <QWindow>
+
+CDialog::CDialog(const DialogTemplate& dialogTemplate) : m_template(dialogTemplate) {}
+
+CDialog::~CDialog() = default;
+
+void CDialog::BuildWindow() {
+    m_window = std::make_unique<DialogWindow>(*this, m_template);
+    Attach(m_window.get());
+    m_items.clear();
+    m_systemMenu = std::make_unique<CMenu>(
+        m_window->SystemMenu(), [this](UINT commandId) { PerformSysCommand(commandId); });
+}
+
+INT_PTR CDialog::DoModal() {
+    BuildWindow();
+    OnInitDialog();
+    m_window->FocusFirstTabStop();
+    const int result = m_window->exec();
+    m_window.reset();
+    return result;
+}
+
+BOOL CDialog::Create() {
+    BuildWindow();
+    OnInitDialog();
+    m_window->show();
+    m_window->FocusFirstTabStop();
+    return TRUE;
+}
+
+CWnd* CDialog::GetDlgItem(int controlId) {
+    auto [entry, inserted] = m_items.try_emplace(controlId);
+    if (inserted) {
+        entry->second = std::make_unique<CWnd>();
+        entry->second->Attach(m_window ? m_window->Control(controlId) : nullptr);
+    }
+    return entry->second.get();
+}
+
+BOOL CDialog::UpdateData(BOOL saveAndValidate) {
+    CDataExchange exchange(this, saveAndValidate);
+    m_inDataExchange = true;
+    DoDataExchange(&exchange);
+    m_inDataExchange = false;
+    return TRUE;
+}
+
+void CDialog::EndDialog(int result) {
+    if (m_endHeld) {
+        m_pendingEnd = result;
+        return;
+    }
+    if (m_window)
+        m_window->done(result);
+}
+
+CMenu* CDialog::GetSystemMenu(BOOL revert) {
+    return revert ? nullptr : m_systemMenu.get();
+}
+
+void CDialog::SetIcon(HICON icon, BOOL) {
+    if (m_window && icon)
+        m_window->setWindowIcon(*icon);
+}
+
+void CDialog::PerformSysCommand(UINT commandId, LPARAM param) {
+    RunHandler([&] { OnSysCommand(commandId, param); });
+}
+
+void CDialog::OnSysCommand(UINT commandId, LPARAM) {
+    switch (commandId & 0xFFF0) {
+    case SC_CLOSE:
+        OnCancel();
+        break;
+    case SC_MOVE:
+        if (m_window && m_window->windowHandle())
+            m_window->windowHandle()->startSystemMove();
+        break;
+    default:
+        break;
+    }
+}
+
+void CDialog::DispatchNotification(int controlId, Notification code) {
+    if (m_inDataExchange)
+        return;
+    for (const Handler& handler : m_handlers)
+        if (handler.controlId == controlId && handler.code == code)
+            RunHandler(handler.call);
+}
+
+void CDialog::RunHandler(const std::function<void()>& call) {
+    try {
+        call();
+    } catch (const CFileException& failure) {
+        failure.ReportError(this);
+    }
+}
+
+void CDialog::OnOK() {
+    UpdateData(TRUE);
+    EndDialog(IDOK);
+}
+
+void CDialog::OnCancel() {
+    EndDialog(IDCANCEL);
+}
+
+void CDialog::HoldEndRequests() {
+    m_endHeld = true;
+}
+
+void CDialog::ReleaseEndRequests() {
+    m_endHeld = false;
+    if (!m_pendingEnd || !m_window)
+        return;
+    // Acted on by the dialog's own loop, after the handler that held it has returned.
+    const int result = *m_pendingEnd;
+    m_pendingEnd.reset();
+    QMetaObject::invokeMethod(
+        m_window.get(), [this, result] { EndDialog(result); }, Qt::QueuedConnection);
+}
+
+BOOL CDialog::OnInitDialog() {
+    UpdateData(FALSE);
+    return TRUE;
+}
+
+void CDialog::DoDataExchange(CDataExchange*) {}

@@ -1,0 +1,36 @@
+// A dialog described as data: every control with its id, kind, text, rectangle in
+// dialog units and the styles that change its behaviour.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+enum class ControlKind { PushButton, Edit, IpAddress, Label, GroupBox, ListBox, Icon };
+
+namespace ControlStyle {
+inline constexpr std::uint32_t None = 0;
+inline constexpr std::uint32_t Disabled = 1u << 0;
+inline constexpr std::uint32_t Password = 1u << 1;  // edit shows a mask per character
+inline constexpr std::uint32_t Multiline = 1u << 2; // button caption may wrap
+inline constexpr std::uint32_t CenterVertically = 1u << 3;
+inline constexpr std::uint32_t DefaultButton = 1u << 4;
+} // namespace ControlStyle
+
+struct ControlTemplate {
+    int id;           // 0 or negative for static controls without an id
+    const char* name; // the IDC_ name, used as the widget's objectName
+    ControlKind kind;
+    const char* text; // caption, label text or icon resource name
+    int x, y, cx, cy; // dialog units
+    std::uint32_t style;
+    const char* accessibleName; // what a screen reader announces
+};
+
+struct DialogTemplate {
+    int id;
+    const char* caption;
+    const char* fontName;
+    int pointSize;
+    int cx, cy; // client size in dialog units
+    std::span<const ControlTemplate> controls;
+};

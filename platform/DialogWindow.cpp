@@ -1,0 +1,180 @@
+#include "platform/DialogWindow.h"
+
+#include "platform/Dialog.h"
+#include "platform/IpAddressEdit.h"
+#include "platform/WinApp.h"
+
+#include <QContextMenuEvent>
+#include <QGroupBox>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QShortcut>
+
+namespace {
+
+// Dialog units follow the dialog font: a quarter of the average character width
+// across, an eighth of the character height down.
+int AverageCharWidth(const QFontMetrics& metrics) {
+    const QString alphabet = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
+    return (metrics.horizontalAdvance(alphabet) + 26) / 52;
+}
+
+int MulDiv(int value, int numerator, int denominator) {
+    return (value * numerator + denominator / 2) / denominator;
+}
+
+QString WithoutMnemonic(const char* text) {
+    return QString::fromUtf8(text).remove('&');
+}
+
+} // namespace
+
+DialogWindow::DialogWindow(CDialog& owner, const DialogTemplate& dialogTemplate)
+    : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+      m_owner(owner), m_template(dialogTemplate) {
+    setWindowTitle(QString::fromUtf8(dialogTemplate.caption));
+    setFont(QFont(QString::fromUtf8(dialogTemplate.fontName), dialogTemplate.pointSize));
+    const QFontMetrics metrics(font());
+    m_baseUnitX = AverageCharWidth(metrics);
+    m_baseUnitY = metrics.height();
+    setFixedSize(ToPixels(0, 0, dialogTemplate.cx, dialogTemplate.cy).size());
+
+    for (const ControlTemplate& control : dialogTemplate.controls) {
+        QWidget* widget = CreateControl(control);
+        widget->setGeometry(ToPixels(control.x, control.y, control.cx, control.cy));
+        widget->setObjectName(QString::fromUtf8(control.name));
+        widget->setAccessibleName(control.accessibleName ? QString::fromUtf8(control.accessibleName)
+                                                         : WithoutMnemonic(control.text));
+        widget->setEnabled((control.style & ControlStyle::Disabled) == 0);
+        if (control.kind == ControlKind::GroupBox)
+            widget->lower();
+        if (control.id > 0)
+            m_controls[control.id] = widget;
+    }
+
+    auto* systemMenuKey = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_Space), this);
+    connect(systemMenuKey, &QShortcut::activated, this,
+            [this] { m_systemMenu.popup(mapToGlobal(QPoint(0, 0))); });
+    m_systemMenu.addAction(QStringLiteral("Move"), this,
+                           [this] { m_owner.PerformSysCommand(SC_MOVE); });
+    m_systemMenu.addAction(QStringLiteral("Close"), this,
+                           [this] { m_owner.PerformSysCommand(SC_CLOSE); });
+}
+
+QRect DialogWindow::ToPixels(int x, int y, int cx, int cy) const {
+    return QRect(MulDiv(x, m_baseUnitX, 4), MulDiv(y, m_baseUnitY, 8), MulDiv(cx, m_baseUnitX, 4),
+                 MulDiv(cy, m_baseUnitY, 8));
+}
+
+QWidget* DialogWindow::Control(int controlId) const {
+    const auto found = m_controls.find(controlId);
+    return found == m_controls.end() ? nullptr : found->second;
+}
+
+void DialogWindow::FocusFirstTabStop() {
+    for (const ControlTemplate& control : m_template.controls) {
+        QWidget* widget = Control(control.id);
+        if (widget && widget->isEnabled()) {
+            widget->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    }
+}
+
+QWidget* DialogWindow::CreateControl(const ControlTemplate& control) {
+    switch (control.kind) {
+    case ControlKind::PushButton:
+        return CreateButton(control);
+    case ControlKind::Edit:
+        return CreateEdit(control);
+    case ControlKind::IpAddress:
+        return CreateIpAddress(control);
+    case ControlKind::Label:
+        return CreateLabel(control);
+    case ControlKind::GroupBox:
+        return new QGroupBox(QString::fromUtf8(control.text), this);
+    case ControlKind::ListBox: {
+        auto* list = new QListWidget(this);
+        list->setUniformItemSizes(true);
+        list->setFrameShadow(QFrame::Sunken);
+        return list;
+    }
+    case ControlKind::Icon:
+        return CreateIcon(control);
+    }
+    return new QWidget(this);
+}
+
+QWidget* DialogWindow::CreateButton(const ControlTemplate& control) {
+    auto* button = new QPushButton(QString::fromUtf8(control.text), this);
+    // Enter is routed by keyPressEvent, so no button may take it on its own.
+    button->setAutoDefault(false);
+    connect(button, &QPushButton::clicked, this,
+            [this, id = control.id] { m_owner.DispatchNotification(id, Notification::Clicked); });
+    return button;
+}
+
+QWidget* DialogWindow::CreateEdit(const ControlTemplate& control) {
+    auto* edit = new QLineEdit(this);
+    if (control.style & ControlStyle::Password)
+        edit->setEchoMode(QLineEdit::Password);
+    connect(edit, &QLineEdit::textChanged, this,
+            [this, id = control.id] { m_owner.DispatchNotification(id, Notification::Changed); });
+    return edit;
+}
+
+QWidget* DialogWindow::CreateIpAddress(const ControlTemplate& control) {
+    auto* address = new IpAddressEdit(this);
+    address->SetAccessibleFieldNames(QString::fromUtf8(control.accessibleName));
+    return address;
+}
+
+QWidget* DialogWindow::CreateLabel(const ControlTemplate& control) {
+    auto* label = new QLabel(QString::fromUtf8(control.text), this);
+    label->setAlignment(
+        Qt::AlignLeft |
+        ((control.style & ControlStyle::CenterVertically) ? Qt::AlignVCenter : Qt::AlignTop));
+    return label;
+}
+
+QWidget* DialogWindow::CreateIcon(const ControlTemplate& control) {
+    auto* label = new QLabel(this);
+    if (HICON icon = AfxLoadIcon(control.text)) {
+        const QRect area = ToPixels(0, 0, control.cx, control.cy);
+        label->setPixmap(icon->pixmap(area.size()));
+    }
+    return label;
+}
+
+void DialogWindow::keyPressEvent(QKeyEvent* event) {
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (auto* button = qobject_cast<QPushButton*>(focusWidget()))
+            button->click();
+        else
+            m_owner.OnOK();
+        return;
+    case Qt::Key_Escape:
+        m_owner.OnCancel();
+        return;
+    default:
+        QDialog::keyPressEvent(event);
+    }
+}
+
+void DialogWindow::closeEvent(QCloseEvent* event) {
+    event->ignore();
+    m_owner.PerformSysCommand(SC_CLOSE);
+}
+
+void DialogWindow::contextMenuEvent(QContextMenuEvent* event) {
+    QWidget* under = childAt(event->pos());
+    if (under == nullptr || qobject_cast<QLabel*>(under) || qobject_cast<QGroupBox*>(under))
+        m_systemMenu.popup(event->globalPos());
+}

@@ -1,0 +1,111 @@
+#include "platform/IpAddressEdit.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRegularExpressionValidator>
+
+namespace {
+constexpr int kMaxDigits = 3;
+constexpr int kMaxFieldValue = 255;
+} // namespace
+
+IpAddressEdit::IpAddressEdit(QWidget* parent) : QFrame(parent) {
+    setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+    setFocusPolicy(Qt::TabFocus);
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(1, 1, 1, 1);
+    layout->setSpacing(0);
+    auto* digits = new QRegularExpressionValidator(QRegularExpression("[0-9]{0,3}"), this);
+    for (int index = 0; index < kFieldCount; ++index) {
+        if (index > 0)
+            layout->addWidget(new QLabel(QStringLiteral("."), this));
+        auto* field = new QLineEdit(this);
+        field->setFrame(false);
+        field->setFocusPolicy(Qt::ClickFocus); // Tab leaves the control, as one field would
+        field->setAlignment(Qt::AlignCenter);
+        field->setMaxLength(kMaxDigits);
+        field->setValidator(digits);
+        field->installEventFilter(this);
+        connect(field, &QLineEdit::textEdited, this, [this, index] { OnFieldEdited(index); });
+        layout->addWidget(field, 1);
+        m_fields[static_cast<std::size_t>(index)] = field;
+    }
+    setFocusProxy(m_fields[0]);
+}
+
+IpAddressEdit::Fields IpAddressEdit::GetFields() const {
+    Fields fields;
+    for (std::size_t index = 0; index < fields.size(); ++index) {
+        const QString text = m_fields[index]->text();
+        if (!text.isEmpty())
+            fields[index] = std::min(text.toInt(), kMaxFieldValue);
+    }
+    return fields;
+}
+
+void IpAddressEdit::SetFields(const std::array<int, kFieldCount>& values) {
+    for (std::size_t index = 0; index < values.size(); ++index)
+        m_fields[index]->setText(QString::number(values[index]));
+}
+
+void IpAddressEdit::SetAccessibleFieldNames(const QString& controlName) {
+    for (int index = 0; index < kFieldCount; ++index)
+        Field(index)->setAccessibleName(
+            QStringLiteral("%1, field %2 of 4").arg(controlName).arg(index + 1));
+}
+
+int IpAddressEdit::IndexOf(QObject* field) const {
+    for (int index = 0; index < kFieldCount; ++index)
+        if (Field(index) == field)
+            return index;
+    return -1;
+}
+
+void IpAddressEdit::OnFieldEdited(int index) {
+    QLineEdit* field = Field(index);
+    if (field->text().toInt() > kMaxFieldValue)
+        field->setText(QString::number(kMaxFieldValue));
+    if (field->text().size() == kMaxDigits && field->cursorPosition() == kMaxDigits &&
+        index + 1 < kFieldCount)
+        MoveTo(index + 1, true);
+}
+
+void IpAddressEdit::MoveTo(int index, bool selectAll) {
+    QLineEdit* field = Field(index);
+    field->setFocus(Qt::OtherFocusReason);
+    if (selectAll)
+        field->selectAll();
+    else
+        field->setCursorPosition(field->text().size());
+}
+
+bool IpAddressEdit::eventFilter(QObject* watched, QEvent* event) {
+    const int index = IndexOf(watched);
+    if (index < 0 || event->type() != QEvent::KeyPress)
+        return QFrame::eventFilter(watched, event);
+    const auto* key = static_cast<QKeyEvent*>(event);
+    QLineEdit* field = Field(index);
+    if (key->text() == QStringLiteral(".")) {
+        if (!field->text().isEmpty() && index + 1 < kFieldCount)
+            MoveTo(index + 1, true);
+        return true;
+    }
+    const bool atStart = field->cursorPosition() == 0 && !field->hasSelectedText();
+    if (key->key() == Qt::Key_Backspace && atStart && index > 0) {
+        MoveTo(index - 1, false);
+        return true;
+    }
+    if (key->key() == Qt::Key_Left && atStart && index > 0) {
+        MoveTo(index - 1, false);
+        return true;
+    }
+    if (key->key() == Qt::Key_Right && field->cursorPosition() == field->text().size() &&
+        index + 1 < kFieldCount) {
+        Field(index + 1)->setFocus(Qt::OtherFocusReason);
+        Field(index + 1)->setCursorPosition(0);
+        return true;
+    }
+    return QFrame::eventFilter(watched, event);
+}

@@ -1,0 +1,32 @@
+// Four fields of 0-255 that read as one IPv4 address. Typing a dot or a third digit
+// moves on to the next field; a blank field reads as 0.
+#pragma once
+
+#include <QFrame>
+#include <array>
+#include <optional>
+
+class QLineEdit;
+
+class IpAddressEdit : public QFrame {
+public:
+    static constexpr int kFieldCount = 4;
+    using Fields = std::array<std::optional<int>, kFieldCount>; // empty: the field is blank
+
+    explicit IpAddressEdit(QWidget* parent = nullptr);
+
+    Fields GetFields() const;
+    void SetFields(const std::array<int, kFieldCount>& values);
+    void SetAccessibleFieldNames(const QString& controlName);
+    QLineEdit* Field(int index) const { return m_fields[static_cast<std::size_t>(index)]; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    int IndexOf(QObject* field) const;
+    void OnFieldEdited(int index);
+    void MoveTo(int index, bool selectAll);
+
+    std::array<QLineEdit*, kFieldCount> m_fields{};
+};

@@ -1,0 +1,30 @@
+#include "platform/ListBox.h"
+
+#include <QListWidget>
+
+namespace {
+
+QListWidget* ListOf(QWidget* widget) {
+    return qobject_cast<QListWidget*>(widget);
+}
+
+} // namespace
+
+int CListBox::AddString(const std::string& text) {
+    QListWidget* list = ListOf(m_widget);
+    if (list == nullptr)
+        return -1;
+    list->addItem(QString::fromStdString(text));
+    return list->count() - 1;
+}
+
+int CListBox::GetCount() const {
+    QListWidget* list = ListOf(m_widget);
+    return list ? list->count() : 0;
+}
+
+std::string CListBox::GetText(int index) const {
+    QListWidget* list = ListOf(m_widget);
+    QListWidgetItem* item = list ? list->item(index) : nullptr;
+    return item ? item->text().toStdString() : std::string();
+}

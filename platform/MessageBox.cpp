@@ -1,0 +1,64 @@
+#include "platform/MessageBox.h"
+
+#include "platform/WinApp.h"
+#include "platform/Wnd.h"
+
+#include <QMessageBox>
+
+namespace {
+
+MessageBoxInterceptor& Interceptor() {
+    static MessageBoxInterceptor interceptor;
+    return interceptor;
+}
+
+MessageBoxIcon IconOf(UINT type) {
+    switch (type & MB_ICONMASK) {
+    case MB_ICONERROR:
+        return MessageBoxIcon::Error;
+    case MB_ICONWARNING:
+        return MessageBoxIcon::Warning;
+    case MB_ICONINFORMATION:
+        return MessageBoxIcon::Information;
+    default:
+        return MessageBoxIcon::None;
+    }
+}
+
+QMessageBox::Icon QtIcon(MessageBoxIcon icon) {
+    switch (icon) {
+    case MessageBoxIcon::Error:
+        return QMessageBox::Critical;
+    case MessageBoxIcon::Warning:
+        return QMessageBox::Warning;
+    case MessageBoxIcon::Information:
+        return QMessageBox::Information;
+    case MessageBoxIcon::None:
+        break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+} // namespace
+
+int ShowMessageBox(CWnd* owner, const std::string& text, const char* caption, UINT type) {
+    const MessageBoxRecord record{text, caption ? caption : AfxGetAppName(), IconOf(type)};
+    if (Interceptor())
+        return Interceptor()(record);
+    QMessageBox box(QtIcon(record.icon), QString::fromStdString(record.caption),
+                    QString::fromStdString(record.text), QMessageBox::Ok,
+                    owner ? owner->GetSafeHwnd() : nullptr);
+    box.exec();
+    return IDOK;
+}
+
+int AfxMessageBox(const std::string& text, UINT type) {
+    if ((type & MB_ICONMASK) == 0)
+        type |= MB_ICONWARNING;
+    CWinApp* app = AfxGetApp();
+    return ShowMessageBox(app ? app->m_pMainWnd : nullptr, text, nullptr, type);
+}
+
+void SetMessageBoxInterceptor(MessageBoxInterceptor interceptor) {
+    Interceptor() = std::move(interceptor);
+}

@@ -1,0 +1,65 @@
+#include "platform/WinApp.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QIcon>
+#include <csignal>
+#include <map>
+#include <string>
+
+namespace {
+
+CWinApp* g_application = nullptr;
+
+std::string& ApplicationName() {
+    static std::string name;
+    return name;
+}
+
+} // namespace
+
+CWinApp::CWinApp() {
+    g_application = this;
+}
+
+CWinApp::~CWinApp() {
+    if (g_application == this)
+        g_application = nullptr;
+}
+
+HICON AfxLoadIcon(const char* iconFolder) {
+    static std::map<std::string, QIcon> loaded;
+    auto [entry, inserted] = loaded.try_emplace(iconFolder);
+    if (inserted) {
+        const QDir folder(QString::fromUtf8(iconFolder));
+        for (const QString& file : folder.entryList({"*.png"}, QDir::Files))
+            entry->second.addFile(folder.filePath(file));
+    }
+    return entry->second.isNull() ? nullptr : &entry->second;
+}
+
+HICON CWinApp::LoadIcon(const char* iconFolder) const {
+    return AfxLoadIcon(iconFolder);
+}
+
+CWinApp* AfxGetApp() {
+    return g_application;
+}
+
+const char* AfxGetAppName() {
+    if (ApplicationName().empty() && QCoreApplication::instance())
+        ApplicationName() =
+            QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName().toStdString();
+    return ApplicationName().c_str();
+}
+
+int AfxWinMain(int argc, char** argv) {
+    // A peer that goes away must show up as a failed send, not end the program.
+    std::signal(SIGPIPE, SIG_IGN);
+    QApplication application(argc, argv);
+    AfxGetAppName();
+    if (CWinApp* app = AfxGetApp())
+        app->InitInstance();
+    return 0;
+}

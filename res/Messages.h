@@ -1,0 +1,56 @@
+// Every text the program shows, as the engineer sees it.
+#pragma once
+
+namespace Messages {
+// Start-up and addresses.
+inline constexpr const char* HostLookupError = "error";
+inline constexpr const char* SocketLibraryFailed = "Failed to load socket library";
+
+// Update server.
+inline constexpr const char* SocketInitFailed = "WindowSocket initial failed!";
+inline constexpr const char* SocketInitFailedCaption = "Send";
+inline constexpr const char* ServerIpMissing = "Please input server IP!";
+inline constexpr const char* ServerEstablishFailed = "Failed to establish server！";
+inline constexpr const char* ServerListenFailed = "Failed to listen to server！";
+inline constexpr const char* ServerEstablished = "Server established, waiting for connection…！";
+inline constexpr const char* ServerReinstituted = "Server reinstitute, waiting for connection…！";
+inline constexpr const char* ClientJoined = "join";
+inline constexpr const char* ClientRefused = "refused";
+
+// Access handshake.
+inline constexpr const char* WrongPassword = "Wrong password!";
+inline constexpr const char* WsaStartupFailed = "WSAStartup failed!";
+inline constexpr const char* NoLocalName = "Failed to obtain local name!";
+inline constexpr const char* NoLocalIp = "Failed to obtain local IP!";
+inline constexpr const char* MonitoringSocketFailed = "Failed to create monitoring socket!";
+inline constexpr const char* TargetConnectFailed = "Failed to connect to target!";
+inline constexpr const char* HandshakeTimeout = "Waiting timeout!";
+inline constexpr const char* WirelessErr3 =
+    "Wireless network card interference err3, please turn off the wireless network card!";
+inline constexpr const char* WirelessErr1 =
+    "Wireless network card interference err1, please turn off the wireless network card!";
+inline constexpr const char* ServerIpCheckFailed = "Server IP address Check failed!";
+inline constexpr const char* ServerIpNormal = "Server IP address normal!";
+inline constexpr const char* ServerIpCheckSuccess = "Server IP address Check success!";
+inline constexpr const char* PasswordSent = "Password sent successful！";
+inline constexpr const char* PasswordSendFailed = "Failed to send password!";
+inline constexpr const char* MaskedAccessCode = "*********";
+
+// Firmware transfer.
+inline constexpr const char* ConnectionDown = "Connection down!";
+inline constexpr const char* TransferError = "Update failed: Binary file transfer error!";
+inline constexpr const char* FirmwareSent = "Binary file sent successful!";
+inline constexpr const char* WaitForHmi =
+    "Please wait HMI to enter home page, which indicates updating accomplished！";
+
+// Batch link and batch setting.
+inline constexpr const char* BatchConnectFailed = "Failed to connect to PCS";
+inline constexpr const char* BatchConnectTimeout = "Waiting time out!";
+inline constexpr const char* NoRegisterList = "No database added";
+inline constexpr const char* BatchComplete = "Parameter setting complete";
+inline constexpr const char* NotRemote = "PCS is not in remote mode";
+inline constexpr const char* WrongRegister = "Wrong register";
+inline constexpr const char* DataRange = "Exeeding data range";
+inline constexpr const char* BatchFailed = "Parameter setting failed";
+inline constexpr const char* NotANumberInLine = "Not a number in line ";
+} // namespace Messages

@@ -1,0 +1,58 @@
+#include "res/Templates.h"
+
+#include "res/resource.h"
+
+namespace {
+
+using namespace ControlStyle;
+constexpr auto Button = ControlKind::PushButton;
+constexpr auto Edit = ControlKind::Edit;
+constexpr auto IpAddress = ControlKind::IpAddress;
+constexpr auto Label = ControlKind::Label;
+constexpr auto Group = ControlKind::GroupBox;
+
+// Template order is tab order.
+constexpr ControlTemplate kKestrelControls[] = {
+    {IDC_START_SERVER, "IDC_START_SERVER", Button, "Start update server", 185, 19, 95, 16, None,
+     nullptr},
+    {IDC_PCS_IP, "IDC_PCS_IP", IpAddress, "", 20, 65, 82, 15, None, "PCS IP"},
+    {IDC_PASSWORD, "IDC_PASSWORD", Edit, "", 109, 65, 92, 15, Password, "Password"},
+    {IDC_SEND_PASSWORD, "IDC_SEND_PASSWORD", Button, "Send password", 209, 65, 62, 16, Disabled,
+     nullptr},
+    {IDC_CHOOSE_FIRMWARE, "IDC_CHOOSE_FIRMWARE", Button, "Choose firmware", 139, 108, 62, 22,
+     Multiline, nullptr},
+    {IDC_UPDATE_NOW, "IDC_UPDATE_NOW", Button, "UPDATE NOW", 212, 108, 62, 22, None, nullptr},
+    {IDC_FIRMWARE_PATH, "IDC_FIRMWARE_PATH", Edit, "", 20, 112, 111, 15, None, "Firmware path"},
+    {IDC_STATIC, "IDC_STATIC_PCS_IP", Label, "PCS IP:", 22, 43, 72, 15, CenterVertically, nullptr},
+    {IDC_STATIC, "IDC_STATIC_PASSWORD", Label, "Password:", 106, 43, 98, 15, CenterVertically,
+     nullptr},
+    {IDC_STATIC, "IDC_STATIC_SERVER_IP", Label, "Server PC IP:", 20, 24, 53, 8, None, nullptr},
+    {IDC_SERVER_IP, "IDC_SERVER_IP", IpAddress, "", 74, 20, 100, 15, None, "Server PC IP"},
+    {IDC_MESSAGES, "IDC_MESSAGES", ControlKind::ListBox, "", 20, 137, 262, 86, None, "Messages"},
+    {IDC_STATIC, "IDC_STATIC_UPDATE", Group, "Update", 0, 0, 285, 199, None, nullptr},
+    {IDC_STATIC, "IDC_STATIC_BATCH", Group, "Batch", 286, 0, 104, 224, None, nullptr},
+    {IDC_STATIC, "IDC_STATIC_BATCH_PCS_IP", Label, "PCS IP:", 292, 53, 29, 8, None, nullptr},
+    {IDC_BATCH_PCS_IP, "IDC_BATCH_PCS_IP", IpAddress, "", 290, 72, 95, 16, None, "Batch PCS IP"},
+    {IDC_CONNECT, "IDC_CONNECT", Button, "Connect", 305, 103, 61, 20, None, nullptr},
+    {IDC_BATCH_SETTING, "IDC_BATCH_SETTING", Button, "Batch setting", 305, 143, 61, 20, Disabled,
+     nullptr},
+};
+
+constexpr ControlTemplate kAboutControls[] = {
+    {IDC_STATIC, "IDC_STATIC_ICON", ControlKind::Icon, IDR_MAINFRAME_ICON, 11, 17, 20, 20, None,
+     "Kestrel"},
+    {IDC_STATIC, "IDC_STATIC_VERSION", Label, "Kestrel 1.0 版", 40, 10, 119, 8, None, nullptr},
+    {IDOK, "IDOK", Button, "确定", 178, 7, 50, 14, DefaultButton, nullptr},
+};
+
+} // namespace
+
+const DialogTemplate kKestrelDialogTemplate{
+    IDD_KESTREL_DIALOG, "Tarnwell firmware update tool", "宋体", 9, 391, 231, kKestrelControls};
+
+const DialogTemplate kAboutDialogTemplate{IDD_ABOUTBOX, "关于 Kestrel", "宋体", 9, 235,
+                                          55,           kAboutControls};
+
+std::string LoadStringResource(int stringId) {
+    return stringId == IDS_ABOUTBOX ? "关于 Kestrel(&A)..." : std::string();
+}
