@@ -1,0 +1,95 @@
+#include "modbus/ModbusFrames.h"
+
+#include <algorithm>
+
+namespace {
+
+// Bytes after the length field: unit id, function code and four data bytes.
+constexpr std::uint8_t REQUEST_LENGTH_FIELD = 6;
+
+constexpr std::size_t UNIT_OFFSET = 6;
+constexpr std::size_t FUNCTION_OFFSET = 7;
+constexpr std::size_t BYTE_COUNT_OFFSET = 8;
+constexpr std::size_t EXCEPTION_CODE_OFFSET = 8;
+constexpr std::size_t IDENTITY_OFFSET = 9;
+constexpr std::size_t ECHOED_VALUE_OFFSET = 10;
+
+constexpr std::uint8_t IDENTITY_BYTE_COUNT = 2 * IDENTITY_REGISTER_COUNT;
+constexpr std::uint8_t EXCEPTION_FLAG = 0x80;
+
+std::uint8_t HighByte(std::uint16_t word) {
+    return static_cast<std::uint8_t>(word >> 8);
+}
+std::uint8_t LowByte(std::uint16_t word) {
+    return static_cast<std::uint8_t>(word & 0xFF);
+}
+
+ModbusRequest BuildRequest(std::uint8_t function, std::uint16_t first, std::uint16_t second) {
+    // The transaction id stays 0: only one request is ever outstanding.
+    return {0,
+            0,
+            0,
+            0,
+            0,
+            REQUEST_LENGTH_FIELD,
+            PCS_UNIT_ID,
+            function,
+            HighByte(first),
+            LowByte(first),
+            HighByte(second),
+            LowByte(second)};
+}
+
+WriteOutcome OutcomeOfExceptionCode(std::uint8_t exceptionCode) {
+    switch (exceptionCode) {
+    case PCS_EXCEPTION_NOT_REMOTE:
+        return WriteOutcome::NotRemote;
+    case MODBUS_EXCEPTION_ILLEGAL_DATA_ADDRESS:
+        return WriteOutcome::WrongRegister;
+    case MODBUS_EXCEPTION_ILLEGAL_DATA_VALUE:
+        return WriteOutcome::DataRange;
+    default:
+        return WriteOutcome::Failed;
+    }
+}
+
+} // namespace
+
+ModbusRequest BuildIdentityRequest() {
+    return BuildRequest(MODBUS_FC_READ_HOLDING_REGISTERS, IDENTITY_FIRST_REGISTER,
+                        IDENTITY_REGISTER_COUNT);
+}
+
+std::optional<PcsIdentity> CheckIdentityReply(std::span<const std::uint8_t> delivered) {
+    PcsIdentity identity{};
+    if (delivered.size() < IDENTITY_OFFSET + identity.size()) {
+        return std::nullopt;
+    }
+    if (delivered[UNIT_OFFSET] != PCS_UNIT_ID ||
+        delivered[FUNCTION_OFFSET] != MODBUS_FC_READ_HOLDING_REGISTERS ||
+        delivered[BYTE_COUNT_OFFSET] != IDENTITY_BYTE_COUNT) {
+        return std::nullopt;
+    }
+    std::copy_n(delivered.begin() + IDENTITY_OFFSET, identity.size(), identity.begin());
+    return identity;
+}
+
+ModbusRequest BuildWriteRequest(std::int32_t address, std::int32_t value) {
+    return BuildRequest(MODBUS_FC_WRITE_SINGLE_REGISTER, static_cast<std::uint16_t>(address),
+                        static_cast<std::uint16_t>(value));
+}
+
+WriteOutcome CheckWriteReply(std::span<const std::uint8_t> delivered, std::int32_t value) {
+    if (delivered.size() > ECHOED_VALUE_OFFSET + 1) {
+        const std::int32_t echoedValue =
+            delivered[ECHOED_VALUE_OFFSET] * 256 + delivered[ECHOED_VALUE_OFFSET + 1];
+        if (echoedValue == value) {
+            return WriteOutcome::Confirmed;
+        }
+    }
+    if (delivered.size() > EXCEPTION_CODE_OFFSET &&
+        (delivered[FUNCTION_OFFSET] & EXCEPTION_FLAG) != 0) {
+        return OutcomeOfExceptionCode(delivered[EXCEPTION_CODE_OFFSET]);
+    }
+    return WriteOutcome::Failed;
+}
