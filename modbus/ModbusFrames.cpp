@@ -5,39 +5,37 @@
 namespace {
 
 // Bytes after the length field: unit id, function code and four data bytes.
-constexpr std::uint8_t REQUEST_LENGTH_FIELD = 6;
+constexpr std::uint16_t REQUEST_LENGTH_FIELD = 6;
 
+constexpr std::size_t LENGTH_OFFSET = 4;
 constexpr std::size_t UNIT_OFFSET = 6;
 constexpr std::size_t FUNCTION_OFFSET = 7;
 constexpr std::size_t BYTE_COUNT_OFFSET = 8;
 constexpr std::size_t EXCEPTION_CODE_OFFSET = 8;
+constexpr std::size_t FIRST_WORD_OFFSET = 8;
+constexpr std::size_t SECOND_WORD_OFFSET = 10;
 constexpr std::size_t IDENTITY_OFFSET = 9;
 constexpr std::size_t ECHOED_VALUE_OFFSET = 10;
 
 constexpr std::uint8_t IDENTITY_BYTE_COUNT = 2 * IDENTITY_REGISTER_COUNT;
 constexpr std::uint8_t EXCEPTION_FLAG = 0x80;
 
-std::uint8_t HighByte(std::uint16_t word) {
-    return static_cast<std::uint8_t>(word >> 8);
-}
-std::uint8_t LowByte(std::uint16_t word) {
-    return static_cast<std::uint8_t>(word & 0xFF);
+void PutWord(ModbusRequest& request, std::size_t offset, std::uint16_t word) {
+    request[offset] = static_cast<std::uint8_t>(word >> 8);
+    request[offset + 1] = static_cast<std::uint8_t>(word & 0xFF);
 }
 
-ModbusRequest BuildRequest(std::uint8_t function, std::uint16_t first, std::uint16_t second) {
-    // The transaction id stays 0: only one request is ever outstanding.
-    return {0,
-            0,
-            0,
-            0,
-            0,
-            REQUEST_LENGTH_FIELD,
-            PCS_UNIT_ID,
-            function,
-            HighByte(first),
-            LowByte(first),
-            HighByte(second),
-            LowByte(second)};
+ModbusRequest BuildRequest(std::uint8_t function, std::uint16_t firstWord,
+                           std::uint16_t secondWord) {
+    // Transaction and protocol ids stay 0; only one request is ever outstanding, so the
+    // transaction id is never counted up.
+    ModbusRequest request{};
+    PutWord(request, LENGTH_OFFSET, REQUEST_LENGTH_FIELD);
+    request[UNIT_OFFSET] = PCS_UNIT_ID;
+    request[FUNCTION_OFFSET] = function;
+    PutWord(request, FIRST_WORD_OFFSET, firstWord);
+    PutWord(request, SECOND_WORD_OFFSET, secondWord);
+    return request;
 }
 
 WriteOutcome OutcomeOfExceptionCode(std::uint8_t exceptionCode) {

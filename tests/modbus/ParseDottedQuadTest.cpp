@@ -69,7 +69,9 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<DottedQuadCase>& info) { return info.param.name; });
 
 TEST(DottedQuadArguments, StartOutsideTheTextFailsWithoutStoring) {
-    const char text[] = "1.2.3.4";
+    // A valid quad lies past the terminator: a start beyond the text must not reach it.
+    const char text[] = "1.2.3.4\0"
+                        "5.6.7.8";
     Octets octets = ALL_UNTOUCHED;
     EXPECT_FALSE(ParseDottedQuad(text, -1, octets));
     EXPECT_FALSE(ParseDottedQuad(text, 8, octets));
