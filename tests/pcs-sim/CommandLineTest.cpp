@@ -1,0 +1,135 @@
+#include "CommandLine.h"
+#include "HexBytes.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct RefusedCase {
+    std::string name;
+    std::vector<std::string> arguments;
+    std::string reason; // part of the error text
+};
+
+class CommandLineRefusedTest : public ::testing::TestWithParam<RefusedCase> {};
+
+TEST_P(CommandLineRefusedTest, ArgumentsAreRefusedWithTheReason) {
+    const CommandLine commandLine = ParseCommandLine(GetParam().arguments);
+    EXPECT_FALSE(commandLine.options.has_value());
+    EXPECT_FALSE(commandLine.showHelp);
+    EXPECT_NE(commandLine.error.find(GetParam().reason), std::string::npos) << commandLine.error;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Arguments, CommandLineRefusedTest,
+    ::testing::Values(
+        RefusedCase{"NoAddress", {"--port", "502"}, "--address is required"},
+        RefusedCase{"PrivateAddress", {"--address", "192.168.1.20"}, "outside 127.0.0.0/8"},
+        RefusedCase{"AddressNotDotted", {"--address", "127.0.0"}, "--address"},
+        RefusedCase{"UnknownOption", {"--address", "127.0.0.1", "--speed"}, "--speed"},
+        RefusedCase{"MissingValue", {"--address", "127.0.0.1", "--fault"}, "needs a value"},
+        RefusedCase{"UnknownFault", {"--address", "127.0.0.1", "--fault", "late"}, "--fault"},
+        RefusedCase{"ShortAccessCode",
+                    {"--address", "127.0.0.1", "--access-code", "ZRD35014"},
+                    "9 characters"},
+        RefusedCase{"RegisterMinAboveMax",
+                    {"--address", "127.0.0.1", "--register", "4096:5:4"},
+                    "--register"},
+        RefusedCase{"RegisterBeyond16Bits",
+                    {"--address", "127.0.0.1", "--register", "70000:0:1"},
+                    "--register"},
+        RefusedCase{
+            "RegisterHex", {"--address", "127.0.0.1", "--register", "0x1000:0:1"}, "--register"},
+        RefusedCase{
+            "OddStatusHex", {"--address", "127.0.0.1", "--status-hex", "c4e"}, "--status-hex"},
+        RefusedCase{"ZeroReadRate", {"--address", "127.0.0.1", "--read-rate", "0"}, "--read-rate"},
+        RefusedCase{
+            "PauseWithoutLength", {"--address", "127.0.0.1", "--pause-after", "10"}, "go together"},
+        RefusedCase{"ZeroLifetime", {"--address", "127.0.0.1", "--lifetime", "0"}, "--lifetime"},
+        RefusedCase{"PortBeyond16Bits", {"--address", "127.0.0.1", "--port", "65536"}, "--port"}),
+    [](const auto& info) { return info.param.name; });
+
+TEST(CommandLineTest, EveryOptionReachesTheSimulatorOptions) {
+    const CommandLine commandLine = ParseCommandLine({"--address",
+                                                      "127.0.0.2",
+                                                      "--port",
+                                                      "1502",
+                                                      "--identity",
+                                                      "XY",
+                                                      "--identity-for",
+                                                      "127.0.0.9=OTHER",
+                                                      "--remote",
+                                                      "off",
+                                                      "--register",
+                                                      "4096:1:2000",
+                                                      "--registers",
+                                                      "map.txt",
+                                                      "--access-code",
+                                                      "ZRD350146",
+                                                      "--update-port",
+                                                      "6001",
+                                                      "--no-connect-back",
+                                                      "--connect-twice",
+                                                      "--keep-firmware",
+                                                      "fw.bin",
+                                                      "--status-text",
+                                                      "ready",
+                                                      "--status-hex",
+                                                      "C4e3",
+                                                      "--fault",
+                                                      "wrong-echo",
+                                                      "--garbage-size",
+                                                      "7",
+                                                      "--drop-after",
+                                                      "0",
+                                                      "--read-rate",
+                                                      "4000",
+                                                      "--pause-after",
+                                                      "10",
+                                                      "--pause-ms",
+                                                      "250",
+                                                      "--dump-registers",
+                                                      "--lifetime",
+                                                      "1.5"});
+    ASSERT_TRUE(commandLine.options.has_value()) << commandLine.error;
+    const SimOptions& options = *commandLine.options;
+    EXPECT_EQ(options.address, 0x7F000002U);
+    EXPECT_EQ(options.port, 1502);
+    EXPECT_EQ(options.identity, "XY");
+    EXPECT_EQ(options.identityForSource,
+              (std::map<std::uint32_t, std::string>{{0x7F000009U, "OTHER"}}));
+    EXPECT_FALSE(options.remoteMode);
+    ASSERT_EQ(options.registers.size(), 1U);
+    EXPECT_EQ(options.registers[0].address, 4096);
+    EXPECT_EQ(options.registers[0].minimum, 1);
+    EXPECT_EQ(options.registers[0].maximum, 2000);
+    EXPECT_EQ(options.registersFile, "map.txt");
+    EXPECT_EQ(options.accessCode, "ZRD350146");
+    EXPECT_EQ(options.updatePort, 6001);
+    EXPECT_FALSE(options.connectBack);
+    EXPECT_TRUE(options.connectTwice);
+    EXPECT_EQ(options.keepFirmware, "fw.bin");
+    EXPECT_EQ(options.statusMessages,
+              (std::vector<std::vector<std::uint8_t>>{HexBytes("7265616479"), HexBytes("c4e3")}));
+    EXPECT_EQ(options.fault, FaultMode::WrongEcho);
+    EXPECT_EQ(options.garbageSize, 7U);
+    EXPECT_EQ(options.readLimits.dropAfter, 0U);
+    EXPECT_EQ(options.readLimits.bytesPerSecond, 4000U);
+    EXPECT_EQ(options.readLimits.pauseAfter, 10U);
+    EXPECT_EQ(options.readLimits.pause, std::chrono::milliseconds(250));
+    EXPECT_TRUE(options.dumpRegisters);
+    EXPECT_EQ(options.lifetime, std::chrono::milliseconds(1500));
+}
+
+TEST(CommandLineTest, NonLoopbackAddressNeedsTheExplicitOption) {
+    const CommandLine commandLine =
+        ParseCommandLine({"--allow-non-loopback", "--address", "10.1.2.3"});
+    ASSERT_TRUE(commandLine.options.has_value()) << commandLine.error;
+    EXPECT_EQ(commandLine.options->address, 0x0A010203U);
+}
+
+TEST(CommandLineTest, HelpWinsOverEverythingAfterIt) {
+    EXPECT_TRUE(ParseCommandLine({"--help", "--speed"}).showHelp);
+}
+
+} // namespace

@@ -1,0 +1,180 @@
+#include "FirmwareSession.h"
+
+#include "Ipv4Text.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <poll.h>
+#include <sys/socket.h>
+
+namespace {
+
+constexpr auto CONNECT_TIMEOUT = std::chrono::seconds(3);
+constexpr auto IDLE_BEFORE_REPORT = std::chrono::milliseconds(100);
+constexpr auto STATUS_SPACING = std::chrono::milliseconds(50);
+constexpr std::size_t READ_BUFFER_SIZE = 64 * 1024;
+
+std::string KeptFirmwarePath(const std::string& path, int number) {
+    return number == 1 ? path : path + '.' + std::to_string(number);
+}
+
+} // namespace
+
+FirmwareSession::FirmwareSession(int number, FileDescriptor socket, const Endpoint& server,
+                                 SimContext& context, Clock::time_point now)
+    : number_(number), socket_(std::move(socket)), server_(server), context_(context),
+      connectDeadline_(now + CONNECT_TIMEOUT), buffer_(READ_BUFFER_SIZE) {}
+
+short FirmwareSession::PollEvents(Clock::time_point now) const {
+    if (state_ == State::Connecting) {
+        return POLLOUT;
+    }
+    return state_ == State::Streaming && policy_->Allowance(now) > 0 ? POLLIN : 0;
+}
+
+void FirmwareSession::OnReady(short readyEvents, Clock::time_point now) {
+    if (state_ == State::Connecting) {
+        FinishConnecting(now);
+    } else if (state_ == State::Streaming && (readyEvents & POLLIN) != 0) {
+        Receive(now);
+    } else if (state_ == State::Streaming && (readyEvents & (POLLERR | POLLHUP)) != 0) {
+        Close();
+    }
+}
+
+std::optional<Session::Clock::time_point>
+FirmwareSession::NextDeadline(Clock::time_point now) const {
+    if (state_ == State::Connecting) {
+        return connectDeadline_;
+    }
+    if (state_ != State::Streaming) {
+        return std::nullopt;
+    }
+    std::optional<Clock::time_point> next;
+    const auto consider = [&next](Clock::time_point moment) {
+        next = next ? std::min(*next, moment) : moment;
+    };
+    if (nextStatus_ < context_.options.statusMessages.size()) {
+        consider(nextStatusAt_);
+    }
+    if (unreported_) {
+        consider(lastData_ + IDLE_BEFORE_REPORT);
+    }
+    if (policy_->ResumeAt() > now) {
+        consider(policy_->ResumeAt());
+    }
+    return next;
+}
+
+void FirmwareSession::OnTick(Clock::time_point now) {
+    if (state_ == State::Connecting && now >= connectDeadline_) {
+        GiveUpConnecting("timed out");
+    }
+    if (state_ != State::Streaming) {
+        return;
+    }
+    SendDueStatus(now);
+    if (unreported_ && now - lastData_ >= IDLE_BEFORE_REPORT) {
+        ReportProgress();
+    }
+}
+
+void FirmwareSession::Shutdown() {
+    if (state_ == State::Streaming) {
+        Close();
+    }
+    state_ = State::Finished;
+}
+
+void FirmwareSession::FinishConnecting(Clock::time_point now) {
+    if (const int error = ConnectError(socket_.Get()); error != 0) {
+        GiveUpConnecting(ErrnoText(error));
+        return;
+    }
+    state_ = State::Streaming;
+    context_.log.Print(Event("firmware_connected")
+                           .AddText("server", FormatIpv4(server_.address))
+                           .AddNumber("port", server_.port));
+    policy_.emplace(context_.options.readLimits, now);
+    if (context_.options.keepFirmware) {
+        kept_.open(KeptFirmwarePath(*context_.options.keepFirmware, number_),
+                   std::ios::binary | std::ios::trunc);
+    }
+    nextStatusAt_ = now;
+    if (policy_->DropReached()) {
+        Close();
+        return;
+    }
+    SendDueStatus(now);
+}
+
+void FirmwareSession::GiveUpConnecting(const std::string& reason) {
+    socket_.Close();
+    state_ = State::Finished;
+    context_.log.Print(Event("firmware_connect_failed")
+                           .AddText("server", FormatIpv4(server_.address))
+                           .AddNumber("port", server_.port)
+                           .AddText("what", reason));
+}
+
+void FirmwareSession::Receive(Clock::time_point now) {
+    const std::size_t allowance = std::min(policy_->Allowance(now), buffer_.size());
+    if (allowance == 0) {
+        return;
+    }
+    const ssize_t received = ::recv(socket_.Get(), buffer_.data(), allowance, 0);
+    if (received < 0 && (errno == EAGAIN || errno == EINTR)) {
+        return;
+    }
+    if (received <= 0) {
+        Close();
+        return;
+    }
+    const auto data = std::span(buffer_).first(static_cast<std::size_t>(received));
+    hash_.Update(data);
+    bytes_ += data.size();
+    kept_.write(reinterpret_cast<const char*>(data.data()),
+                static_cast<std::streamsize>(data.size()));
+    unreported_ = true;
+    lastData_ = now;
+    policy_->Consumed(data.size(), now);
+    if (policy_->DropReached()) {
+        Close();
+    }
+}
+
+void FirmwareSession::SendDueStatus(Clock::time_point now) {
+    const auto& messages = context_.options.statusMessages;
+    if (nextStatus_ >= messages.size() || now < nextStatusAt_) {
+        return;
+    }
+    const std::size_t sent = SendNow(socket_.Get(), messages[nextStatus_]);
+    context_.log.Print(Event("status_sent").AddNumber("bytes", static_cast<std::int64_t>(sent)));
+    ++nextStatus_;
+    nextStatusAt_ = now + STATUS_SPACING;
+}
+
+void FirmwareSession::ReportProgress() {
+    unreported_ = false;
+    context_.log.Print(Event("firmware")
+                           .AddNumber("bytes", static_cast<std::int64_t>(bytes_))
+                           .AddText("sha256", hash_.HexDigest()));
+}
+
+void FirmwareSession::Close() {
+    if (unreported_) {
+        ReportProgress();
+    }
+    socket_.Close();
+    kept_.close();
+    state_ = State::Finished;
+    context_.log.Print(Event("firmware_closed")
+                           .AddNumber("bytes", static_cast<std::int64_t>(bytes_))
+                           .AddText("sha256", hash_.HexDigest()));
+}
+
+JsonLine FirmwareSession::Event(std::string_view name) const {
+    JsonLine event;
+    event.AddText("event", name).AddNumber("connection", number_);
+    return event;
+}

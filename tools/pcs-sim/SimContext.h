@@ -1,0 +1,20 @@
+#pragma once
+
+#include "EventLog.h"
+#include "IdentityBook.h"
+#include "ModbusResponder.h"
+#include "SimOptions.h"
+
+#include <cstdint>
+#include <functional>
+#include <random>
+
+// What the sessions of one simulator share.
+struct SimContext {
+    const SimOptions& options;
+    EventLog& log;
+    ModbusResponder& responder;
+    const IdentityBook& identities;
+    std::mt19937& random;
+    std::function<void(std::uint32_t updateServer)> connectBack;
+};

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "FirmwareReadPolicy.h"
+#include "RegisterMap.h"
+
+#include <chrono>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+enum class FaultMode { None, Silent, CloseOnRequest, WrongEcho, Refuse, Garbage };
+
+struct SimOptions {
+    std::uint32_t address = 0;
+    std::uint16_t port = 502;
+    bool allowNonLoopback = false;
+    std::string identity = "MVQ417";
+    std::map<std::uint32_t, std::string> identityForSource;
+    bool remoteMode = true;
+    std::vector<RegisterRange> registers;
+    std::optional<std::string> registersFile;
+    std::optional<std::string> accessCode;
+    std::uint16_t updatePort = 6000;
+    bool connectBack = true;
+    bool connectTwice = false;
+    std::optional<std::string> keepFirmware;
+    std::vector<std::vector<std::uint8_t>> statusMessages;
+    FaultMode fault = FaultMode::None;
+    std::size_t garbageSize = 12;
+    ReadLimits readLimits;
+    bool dumpRegisters = false;
+    std::chrono::milliseconds lifetime{600'000};
+};

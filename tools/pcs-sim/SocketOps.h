@@ -1,0 +1,27 @@
+#pragma once
+
+#include "FileDescriptor.h"
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+struct Endpoint {
+    std::uint32_t address = 0; // host order
+    std::uint16_t port = 0;
+};
+
+// Thin wrappers over the socket calls the simulator makes; every socket is non-blocking.
+// Setup failures throw std::runtime_error with the reason.
+FileDescriptor OpenListener(const Endpoint& local);
+Endpoint LocalEndpoint(int socketFd);
+// Returns a closed descriptor when nothing is waiting.
+FileDescriptor AcceptConnection(int listenerFd, Endpoint& peer);
+// Starts a connection from `source` (port 0) to `target`; completion shows as writable.
+FileDescriptor StartConnect(const Endpoint& source, const Endpoint& target);
+// 0 when the connection completed, otherwise its errno.
+int ConnectError(int socketFd);
+void ResetOnClose(int socketFd);
+// Sends what the socket takes right now; returns the count sent, 0 on failure.
+std::size_t SendNow(int socketFd, std::span<const std::uint8_t> bytes);
+std::string ErrnoText(int error);
