@@ -16,6 +16,11 @@ private:
     QSocketNotifier m_readable;
 };
 
+BOOL AfxSocketInit() {
+    WSADATA started{};
+    return WSAStartup(MAKEWORD(1, 1), &started) == 0 ? TRUE : FALSE;
+}
+
 CAsyncSocket::CAsyncSocket() = default;
 
 CAsyncSocket::~CAsyncSocket() {

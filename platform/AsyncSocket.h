@@ -17,6 +17,9 @@ inline constexpr long FD_CLOSE = 0x20;
 inline constexpr long FD_ALL_EVENTS =
     FD_READ | FD_WRITE | FD_OOB | FD_ACCEPT | FD_CONNECT | FD_CLOSE;
 
+// Readies the socket layer for the calling thread; repeated calls are harmless.
+BOOL AfxSocketInit();
+
 class CAsyncSocket {
 public:
     CAsyncSocket();

@@ -93,6 +93,10 @@ void CDialog::OnSysCommand(UINT commandId, LPARAM) {
 void CDialog::DispatchNotification(int controlId, Notification code) {
     if (m_inDataExchange)
         return;
+    if (code == Notification::Clicked && (controlId == IDOK || controlId == IDCANCEL)) {
+        RunHandler([&] { controlId == IDOK ? OnOK() : OnCancel(); });
+        return;
+    }
     for (const Handler& handler : m_handlers)
         if (handler.controlId == controlId && handler.code == code)
             RunHandler(handler.call);

@@ -24,7 +24,9 @@ private:
 
 class CFile {
 public:
-    enum OpenFlags : UINT { modeRead = 0x0000, shareDenyNone = 0x0040, shareExclusive = 0x0010 };
+    static constexpr UINT modeRead = 0x0000;
+    static constexpr UINT shareExclusive = 0x0010;
+    static constexpr UINT typeText = 0x4000;
 
     CFile() = default;
     CFile(const std::string& path, UINT openFlags); // throws CFileException
@@ -45,8 +47,6 @@ protected:
 // A text file read line by line; a line comes back without its line end.
 class CStdioFile : public CFile {
 public:
-    enum TextFlags : UINT { typeText = 0x4000 };
-
     // Reads up to the next LF and drops it with a CR before it. Keeps at most
     // maxKept bytes of a longer line. False only when nothing at all was left.
     BOOL ReadString(std::string& line, std::size_t maxKept = 1 << 20);

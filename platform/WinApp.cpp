@@ -5,6 +5,8 @@
 #include <QFileInfo>
 #include <QIcon>
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <string>
 
@@ -52,6 +54,11 @@ const char* AfxGetAppName() {
         ApplicationName() =
             QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName().toStdString();
     return ApplicationName().c_str();
+}
+
+void AfxEndProcess(int exitStatus) {
+    std::fflush(nullptr);
+    std::_Exit(exitStatus);
 }
 
 int AfxWinMain(int argc, char** argv) {

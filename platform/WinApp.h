@@ -30,5 +30,8 @@ HICON AfxLoadIcon(const char* iconFolder);
 // The executable's file name without extension.
 const char* AfxGetAppName();
 
+// Ends the whole process at once with this status, from any thread.
+[[noreturn]] void AfxEndProcess(int exitStatus);
+
 // Starts the toolkit, runs InitInstance of the one application object, returns the exit status.
 int AfxWinMain(int argc, char** argv);

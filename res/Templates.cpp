@@ -1,5 +1,6 @@
 #include "res/Templates.h"
 
+#include "platform/Afx.h"
 #include "res/resource.h"
 
 namespace {

@@ -1,0 +1,10 @@
+#include "app/AccessHandshakeProc.h"
+
+#include "app/HandshakeDialogSteps.h"
+#include "modbus/AccessHandshake.h"
+
+UINT AccessHandshakeProc(LPVOID mainWindow) {
+    HandshakeDialogSteps steps(*static_cast<CKestrelDlg*>(mainWindow));
+    AccessHandshake(steps).Run();
+    return 0;
+}

@@ -1,0 +1,93 @@
+#include "app/KestrelDlg.h"
+
+#include "app/AboutDlg.h"
+#include "app/AccessHandshakeProc.h"
+#include "app/KestrelSettings.h"
+#include "platform/Menu.h"
+#include "res/Messages.h"
+#include "res/Templates.h"
+#include "res/resource.h"
+#include "server/MessageList.h"
+#include "server/serverSocket.h"
+
+struct KestrelDlgMessageMap {
+    static constexpr MessageMapEntry<CKestrelDlg> kEntries[] = {
+        {IDC_UPDATE_NOW, Notification::Clicked, &CKestrelDlg::OnBnClickedUpdateNow},
+        {IDC_CHOOSE_FIRMWARE, Notification::Clicked, &CKestrelDlg::OnBnClickedChooseFirmware},
+        {IDC_PASSWORD, Notification::Changed, &CKestrelDlg::OnEnChangePassword},
+        {IDC_SEND_PASSWORD, Notification::Clicked, &CKestrelDlg::OnBnClickedSendPassword},
+        {IDC_START_SERVER, Notification::Clicked, &CKestrelDlg::OnBnClickedStartServer},
+        {IDC_CONNECT, Notification::Clicked, &CKestrelDlg::OnBnClickedConnect},
+        {IDC_BATCH_SETTING, Notification::Clicked, &CKestrelDlg::OnBnClickedBatchSetting},
+    };
+};
+
+CKestrelDlg::CKestrelDlg()
+    : CDialog(kKestrelDialogTemplate), m_hIcon(AfxLoadIcon(IDR_MAINFRAME_ICON)) {
+    SetMessageMap<CKestrelDlg>(KestrelDlgMessageMap::kEntries);
+}
+
+CKestrelDlg::~CKestrelDlg() {
+    // The server reports to this window; it must not outlive it.
+    delete g_pServerSocket;
+    g_pServerSocket = nullptr;
+}
+
+void CKestrelDlg::DoDataExchange(CDataExchange* pDX) {
+    DDX_Control(pDX, IDC_PCS_IP, m_ipPcs);
+    DDX_Text(pDX, IDC_PASSWORD, m_strPassword);
+    DDX_Control(pDX, IDC_SERVER_IP, m_ipServer);
+    DDX_Control(pDX, IDC_MESSAGES, g_listMessages);
+    DDX_Control(pDX, IDC_BATCH_PCS_IP, m_ipBatchPcs);
+}
+
+BOOL CKestrelDlg::OnInitDialog() {
+    CDialog::OnInitDialog();
+    AppendAboutCommand();
+    g_pServerSocket = nullptr;
+    SetIcon(m_hIcon, TRUE);
+    SetIcon(m_hIcon, FALSE);
+    GetDlgItem(IDC_UPDATE_NOW)->EnableWindow(FALSE);
+    GetDlgItem(IDC_CHOOSE_FIRMWARE)->EnableWindow(FALSE);
+    GetDlgItem(IDC_PASSWORD)->EnableWindow(FALSE);
+    m_ipPcs.SetAddress(LoadPcsAddress());
+    m_ipBatchPcs.SetAddress(LoadBatchPcsAddress());
+    if (!FillLocalAddress()) {
+        MessageBox(Messages::SocketLibraryFailed);
+        return TRUE;
+    }
+    ArmAccessWorker();
+    return TRUE;
+}
+
+void CKestrelDlg::AppendAboutCommand() {
+    CMenu* systemMenu = GetSystemMenu(FALSE);
+    const std::string aboutText = LoadStringResource(IDS_ABOUTBOX);
+    if (systemMenu == nullptr || aboutText.empty())
+        return;
+    systemMenu->AppendMenu(MF_SEPARATOR);
+    systemMenu->AppendMenu(MF_STRING, IDM_ABOUTBOX, aboutText);
+}
+
+void CKestrelDlg::OnSysCommand(UINT commandId, LPARAM param) {
+    if ((commandId & 0xFFF0) == IDM_ABOUTBOX) {
+        CAboutDlg aboutBox;
+        aboutBox.DoModal();
+    } else {
+        CDialog::OnSysCommand(commandId, param);
+    }
+}
+
+void CKestrelDlg::OnEnChangePassword() {
+    GetDlgItem(IDC_SEND_PASSWORD)->EnableWindow(TRUE);
+}
+
+void CKestrelDlg::OnBnClickedSendPassword() {
+    if (m_pAccessThread)
+        m_pAccessThread->ResumeThread();
+}
+
+void CKestrelDlg::ArmAccessWorker() {
+    m_pAccessThread = AfxBeginThread(AccessHandshakeProc, this, THREAD_PRIORITY_NORMAL, 0,
+                                     CREATE_SUSPENDED, nullptr);
+}

@@ -1,0 +1,58 @@
+// The main window: the update group (server, password, firmware) and the batch group.
+#pragma once
+
+#include "platform/Dialog.h"
+#include "platform/IpAddressCtrl.h"
+#include "platform/WinThread.h"
+#include "server/FirmwareTransfer.h"
+#include "server/UpdateServerOwner.h"
+
+#include <string>
+
+class CKestrelDlg : public CDialog, public UpdateServerOwner {
+public:
+    CKestrelDlg();
+    ~CKestrelDlg() override;
+
+    // Puts this PC's first address into "Server PC IP"; false when no list of local
+    // addresses can be had.
+    BOOL FillLocalAddress();
+    // Opens the update server again on the address now in "Server PC IP".
+    void RestartUpdateServer();
+    void ArmAccessWorker();
+
+    bool IsUpdatePeer(const sockaddr_in& peer) override;
+    void ReportClientJoin(sockaddr_in peer) override;
+    void ReportClientRefused(sockaddr_in peer) override;
+
+    std::string m_strFirmwareName;
+    std::string m_strFirmwarePath;
+    CIPAddressCtrl m_ipPcs;
+    HICON m_hIcon;
+    std::string m_strPassword;
+    CIPAddressCtrl m_ipServer;
+    CIPAddressCtrl m_ipBatchPcs;
+    CWinThread* m_pAccessThread = nullptr;
+
+protected:
+    void DoDataExchange(CDataExchange* pDX) override;
+    BOOL OnInitDialog() override;
+    void OnSysCommand(UINT commandId, LPARAM param) override;
+
+private:
+    friend struct KestrelDlgMessageMap;
+
+    void OnBnClickedUpdateNow();
+    void OnBnClickedChooseFirmware();
+    void OnEnChangePassword();
+    void OnBnClickedSendPassword();
+    void OnBnClickedStartServer();
+    void OnBnClickedConnect();
+    void OnBnClickedBatchSetting();
+
+    void StartUpdateServer(const char* successMessage);
+    void ReportTransferOutcome(TransferOutcome outcome);
+    void AppendAboutCommand();
+
+    bool m_bTransferRunning = false;
+};

@@ -1,0 +1,44 @@
+// The main window's local address and the addresses of the update server's peers.
+#include "app/AddressForms.h"
+#include "app/KestrelDlg.h"
+#include "platform/LocalAddresses.h"
+#include "platform/Winsock.h"
+#include "res/Messages.h"
+#include "server/MessageList.h"
+
+BOOL CKestrelDlg::FillLocalAddress() {
+    WSADATA started{};
+    if (WSAStartup(MAKEWORD(2, 2), &started) != 0)
+        return FALSE;
+    if (LOBYTE(started.wVersion) != 2 || HIBYTE(started.wVersion) != 2) {
+        WSACleanup();
+        return FALSE;
+    }
+    const std::optional<LocalAddressList> addresses = LocalIPv4Addresses();
+    if (!addresses) {
+        MessageBox(Messages::HostLookupError);
+        return FALSE;
+    }
+    if (addresses->empty())
+        return TRUE;
+    UpdateData(FALSE);
+    const Octets first = OctetsFromNetworkOrder(addresses->front());
+    m_ipServer.SetAddress(first[0], first[1], first[2], first[3]);
+    return TRUE;
+}
+
+bool CKestrelDlg::IsUpdatePeer(const sockaddr_in& peer) {
+    DWORD pcs = 0;
+    m_ipPcs.GetAddress(pcs);
+    return NetworkOrderFromControlValue(pcs) == peer.sin_addr.s_addr;
+}
+
+void CKestrelDlg::ReportClientJoin(sockaddr_in peer) {
+    g_listMessages.AddString(DottedText(OctetsFromNetworkOrder(peer.sin_addr.s_addr)) +
+                             Messages::ClientJoined);
+}
+
+void CKestrelDlg::ReportClientRefused(sockaddr_in peer) {
+    g_listMessages.AddString(DottedText(OctetsFromNetworkOrder(peer.sin_addr.s_addr)) +
+                             Messages::ClientRefused);
+}

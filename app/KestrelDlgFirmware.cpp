@@ -1,0 +1,60 @@
+// Choosing the firmware file and sending it.
+#include "app/KestrelDlg.h"
+#include "platform/FileDialog.h"
+#include "res/Messages.h"
+#include "res/resource.h"
+#include "server/MessageList.h"
+
+namespace {
+
+// Clears a flag when the scope is left, also by an exception.
+class ScopedFlag {
+public:
+    explicit ScopedFlag(bool& flag) : m_flag(flag) { m_flag = true; }
+    ~ScopedFlag() { m_flag = false; }
+    ScopedFlag(const ScopedFlag&) = delete;
+    ScopedFlag& operator=(const ScopedFlag&) = delete;
+
+private:
+    bool& m_flag;
+};
+
+} // namespace
+
+void CKestrelDlg::OnBnClickedChooseFirmware() {
+    CFileDialog chooser(TRUE, nullptr, nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, nullptr,
+                        this);
+    if (chooser.DoModal() == IDOK) {
+        m_strFirmwarePath = chooser.GetPathName();
+        m_strFirmwareName = chooser.GetFileName();
+    }
+    GetDlgItem(IDC_FIRMWARE_PATH)->SetWindowText(m_strFirmwarePath);
+    if (!m_bTransferRunning)
+        GetDlgItem(IDC_UPDATE_NOW)->EnableWindow(TRUE);
+}
+
+void CKestrelDlg::OnBnClickedUpdateNow() {
+    CFile firmware(m_strFirmwarePath, CFile::modeRead | CFile::shareExclusive);
+    GetDlgItem(IDC_UPDATE_NOW)->EnableWindow(FALSE);
+    const ScopedFlag running(m_bTransferRunning);
+    FirmwareTransfer transfer(firmware, *this);
+    ReportTransferOutcome(transfer.Run());
+    GetDlgItem(IDC_UPDATE_NOW)->EnableWindow(TRUE);
+}
+
+void CKestrelDlg::ReportTransferOutcome(TransferOutcome outcome) {
+    switch (outcome) {
+    case TransferOutcome::Sent:
+        g_listMessages.AddString(Messages::FirmwareSent);
+        g_listMessages.AddString(Messages::WaitForHmi);
+        break;
+    case TransferOutcome::ConnectionDown:
+        MessageBox(Messages::ConnectionDown);
+        break;
+    case TransferOutcome::TransferError:
+        MessageBox(Messages::TransferError);
+        break;
+    case TransferOutcome::Stopped:
+        break;
+    }
+}

@@ -1,0 +1,5 @@
+#include "app/KestrelApp.h"
+
+int main(int argc, char** argv) {
+    return AfxWinMain(argc, argv);
+}

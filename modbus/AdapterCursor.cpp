@@ -1,0 +1,3 @@
+#include "modbus/AdapterCursor.h"
+
+AdapterCursor g_adapterCursor;

@@ -1,0 +1,3 @@
+#include "server/MessageList.h"
+
+CListBox g_listMessages;

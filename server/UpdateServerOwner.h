@@ -1,0 +1,14 @@
+// What the update server asks of the window that owns it.
+#pragma once
+
+#include <netinet/in.h>
+
+class UpdateServerOwner {
+public:
+    virtual ~UpdateServerOwner() = default;
+
+    // Only the PCS may receive firmware: the address in "PCS IP" at this moment.
+    virtual bool IsUpdatePeer(const sockaddr_in& peer) = 0;
+    virtual void ReportClientJoin(sockaddr_in peer) = 0;
+    virtual void ReportClientRefused(sockaddr_in peer) = 0;
+};
