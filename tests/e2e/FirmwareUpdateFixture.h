@@ -1,0 +1,37 @@
+// A main window and a simulated PCS on loopback addresses of their own, with the
+// steps of a firmware update as the engineer takes them.
+#pragma once
+
+#include "DialogTest.h"
+#include "PcsSimProcess.h"
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+class FirmwareUpdateFixture : public DialogTest {
+protected:
+    static constexpr const char* kAccessCode = "TST123456";
+
+    void SetUp() override;
+    void TearDown() override;
+
+    void StartPcs(std::vector<std::string> options = {});
+    // Opens the window with this PC's addresses and "PCS IP" on the simulator.
+    void OpenWindow(const std::vector<std::string>& localAddresses);
+    void StartServer();
+    void SendPassword(const std::string& typed);
+    // Sends the password and waits until the PCS has connected back.
+    void GrantAccess();
+    std::filesystem::path MakeFirmware(std::size_t size);
+    void ChooseFirmware(const std::filesystem::path& file);
+    static std::string Sha256Of(const std::filesystem::path& file);
+    // Waits for the simulator's report of this many bytes on one connection.
+    std::optional<PcsSimEvent> WaitForFirmware(std::size_t bytes,
+                                               const std::string& connection = "1");
+
+    std::string m_pcsAddress;
+    std::unique_ptr<PcsSimProcess> m_pcs;
+    std::filesystem::path m_folder;
+};
