@@ -71,7 +71,8 @@ std::string FormatAccessCodeRecord(const AccessCodeRecord& record) {
 }
 
 std::optional<AccessCodeRecord> ParseAccessCodeRecord(std::string_view text) {
-    if (NextField(text) != kScheme)
+    constexpr std::ptrdiff_t kSeparators = 3;
+    if (std::count(text.begin(), text.end(), '$') != kSeparators || NextField(text) != kScheme)
         return std::nullopt;
     const std::string_view iterationsText = NextField(text);
     int iterations = 0;
@@ -82,7 +83,7 @@ std::optional<AccessCodeRecord> ParseAccessCodeRecord(std::string_view text) {
         return std::nullopt;
     std::optional<Bytes> salt = BytesFromHex(NextField(text));
     std::optional<Bytes> hash = BytesFromHex(NextField(text));
-    if (!salt || !hash || hash->size() != kHashLength || !text.empty())
+    if (!salt || !hash || hash->size() != kHashLength)
         return std::nullopt;
     return AccessCodeRecord{iterations, std::move(*salt), std::move(*hash)};
 }

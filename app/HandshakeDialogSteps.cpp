@@ -5,7 +5,6 @@
 #include "res/resource.h"
 #include "server/MessageList.h"
 
-
 std::string HandshakeDialogSteps::ReadPassword() {
     std::string typed;
     RunOnGuiThread([&] {

@@ -15,7 +15,7 @@ if [[ "${1:-}" != --inside-namespace ]]; then
         exit 1
     fi
     "$root/scripts/setup.sh"
-    "$root/scripts/build.sh"
+    "$root/scripts/build.sh" kestrel kestrel-access-code pcs-sim >/dev/null
     if ((EUID != 0)); then
         if ! unshare -rn true 2>/dev/null; then
             echo "The simulated PCS listens on port 502, which needs root. Run the demo as root" >&2
