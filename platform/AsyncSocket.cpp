@@ -1,6 +1,7 @@
 #include "platform/AsyncSocket.h"
 
 #include <QSocketNotifier>
+#include <QTimer>
 #include <cerrno>
 
 class SocketNotifier {
@@ -11,6 +12,12 @@ public:
                          [&socket] { socket.Notify(); });
     }
     void Silence() { m_readable.setEnabled(false); }
+    // While the process is out of descriptors a pending connection cannot be taken:
+    // listening again only after a pause keeps the loop from spinning meanwhile.
+    void PauseFor(std::chrono::milliseconds pause) {
+        m_readable.setEnabled(false);
+        QTimer::singleShot(pause, &m_readable, [this] { m_readable.setEnabled(true); });
+    }
 
 private:
     QSocketNotifier m_readable;
@@ -54,8 +61,11 @@ void CAsyncSocket::Register() {
 
 BOOL CAsyncSocket::Accept(CAsyncSocket& connected, sockaddr* peer, socklen_t* peerLength) {
     const SOCKET accepted = ::accept4(m_hSocket, peer, peerLength, SOCK_NONBLOCK | SOCK_CLOEXEC);
-    if (accepted == INVALID_SOCKET)
+    if (accepted == INVALID_SOCKET) {
+        if ((errno == EMFILE || errno == ENFILE) && m_notifier)
+            m_notifier->PauseFor(std::chrono::milliseconds(100));
         return FALSE;
+    }
     connected.Close();
     connected.m_hSocket = accepted;
     connected.Register();

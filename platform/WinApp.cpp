@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <map>
 #include <string>
+#include <sys/resource.h>
 
 namespace {
 
@@ -64,6 +65,13 @@ void AfxEndProcess(int exitStatus) {
 int AfxWinMain(int argc, char** argv) {
     // A peer that goes away must show up as a failed send, not end the program.
     std::signal(SIGPIPE, SIG_IGN);
+    // Every connection the update server accepted stays open for the program's life.
+    rlimit descriptors{};
+    if (::getrlimit(RLIMIT_NOFILE, &descriptors) == 0 &&
+        descriptors.rlim_cur < descriptors.rlim_max) {
+        descriptors.rlim_cur = descriptors.rlim_max;
+        ::setrlimit(RLIMIT_NOFILE, &descriptors);
+    }
     QApplication application(argc, argv);
     AfxGetAppName();
     if (CWinApp* app = AfxGetApp())
