@@ -11,6 +11,10 @@ struct RefusedCase {
     std::string reason; // part of the error text
 };
 
+void PrintTo(const RefusedCase& testCase, std::ostream* out) {
+    *out << testCase.name;
+}
+
 class CommandLineRefusedTest : public ::testing::TestWithParam<RefusedCase> {};
 
 TEST_P(CommandLineRefusedTest, ArgumentsAreRefusedWithTheReason) {
@@ -49,50 +53,18 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"PortBeyond16Bits", {"--address", "127.0.0.1", "--port", "65536"}, "--port"}),
     [](const auto& info) { return info.param.name; });
 
-TEST(CommandLineTest, EveryOptionReachesTheSimulatorOptions) {
-    const CommandLine commandLine = ParseCommandLine({"--address",
-                                                      "127.0.0.2",
-                                                      "--port",
-                                                      "1502",
-                                                      "--identity",
-                                                      "XY",
-                                                      "--identity-for",
-                                                      "127.0.0.9=OTHER",
-                                                      "--remote",
-                                                      "off",
-                                                      "--register",
-                                                      "4096:1:2000",
-                                                      "--registers",
-                                                      "map.txt",
-                                                      "--access-code",
-                                                      "ZRD350146",
-                                                      "--update-port",
-                                                      "6001",
-                                                      "--no-connect-back",
-                                                      "--connect-twice",
-                                                      "--keep-firmware",
-                                                      "fw.bin",
-                                                      "--status-text",
-                                                      "ready",
-                                                      "--status-hex",
-                                                      "C4e3",
-                                                      "--fault",
-                                                      "wrong-echo",
-                                                      "--garbage-size",
-                                                      "7",
-                                                      "--drop-after",
-                                                      "0",
-                                                      "--read-rate",
-                                                      "4000",
-                                                      "--pause-after",
-                                                      "10",
-                                                      "--pause-ms",
-                                                      "250",
-                                                      "--dump-registers",
-                                                      "--lifetime",
-                                                      "1.5"});
-    ASSERT_TRUE(commandLine.options.has_value()) << commandLine.error;
-    const SimOptions& options = *commandLine.options;
+SimOptions ParsedOptions(std::vector<std::string> arguments) {
+    arguments.insert(arguments.begin(), {"--address", "127.0.0.2"});
+    const CommandLine commandLine = ParseCommandLine(arguments);
+    EXPECT_TRUE(commandLine.options.has_value()) << commandLine.error;
+    return commandLine.options.value_or(SimOptions{});
+}
+
+TEST(CommandLineTest, ModbusOptionsReachTheSimulator) {
+    const SimOptions options =
+        ParsedOptions({"--port", "1502", "--identity", "XY", "--identity-for", "127.0.0.9=OTHER",
+                       "--remote", "off", "--register", "4096:1:2000", "--registers", "map.txt",
+                       "--fault", "wrong-echo", "--garbage-size", "7"});
     EXPECT_EQ(options.address, 0x7F000002U);
     EXPECT_EQ(options.port, 1502);
     EXPECT_EQ(options.identity, "XY");
@@ -104,6 +76,21 @@ TEST(CommandLineTest, EveryOptionReachesTheSimulatorOptions) {
     EXPECT_EQ(options.registers[0].minimum, 1);
     EXPECT_EQ(options.registers[0].maximum, 2000);
     EXPECT_EQ(options.registersFile, "map.txt");
+    EXPECT_EQ(options.fault, FaultMode::WrongEcho);
+    EXPECT_EQ(options.garbageSize, 7U);
+}
+
+TEST(CommandLineTest, FirmwareOptionsReachTheSimulator) {
+    const SimOptions options = ParsedOptions({"--access-code",     "ZRD350146",
+                                              "--update-port",     "6001",
+                                              "--no-connect-back", "--connect-twice",
+                                              "--keep-firmware",   "fw.bin",
+                                              "--status-text",     "ready",
+                                              "--status-hex",      "C4e3",
+                                              "--drop-after",      "0",
+                                              "--read-rate",       "4000",
+                                              "--pause-after",     "10",
+                                              "--pause-ms",        "250"});
     EXPECT_EQ(options.accessCode, "ZRD350146");
     EXPECT_EQ(options.updatePort, 6001);
     EXPECT_FALSE(options.connectBack);
@@ -111,14 +98,17 @@ TEST(CommandLineTest, EveryOptionReachesTheSimulatorOptions) {
     EXPECT_EQ(options.keepFirmware, "fw.bin");
     EXPECT_EQ(options.statusMessages,
               (std::vector<std::vector<std::uint8_t>>{HexBytes("7265616479"), HexBytes("c4e3")}));
-    EXPECT_EQ(options.fault, FaultMode::WrongEcho);
-    EXPECT_EQ(options.garbageSize, 7U);
     EXPECT_EQ(options.readLimits.dropAfter, 0U);
     EXPECT_EQ(options.readLimits.bytesPerSecond, 4000U);
     EXPECT_EQ(options.readLimits.pauseAfter, 10U);
     EXPECT_EQ(options.readLimits.pause, std::chrono::milliseconds(250));
+}
+
+TEST(CommandLineTest, LifeOptionsReachTheSimulator) {
+    const SimOptions options = ParsedOptions({"--dump-registers", "--lifetime", "1.5"});
     EXPECT_TRUE(options.dumpRegisters);
     EXPECT_EQ(options.lifetime, std::chrono::milliseconds(1500));
+    EXPECT_EQ(ParsedOptions({}).lifetime, std::chrono::seconds(600));
 }
 
 TEST(CommandLineTest, NonLoopbackAddressNeedsTheExplicitOption) {

@@ -15,6 +15,10 @@ struct FramingCase {
     std::vector<std::string> piecesHex; // "M:" Modbus request, "A:" access message
 };
 
+void PrintTo(const FramingCase& testCase, std::ostream* out) {
+    *out << testCase.name;
+}
+
 std::string Describe(const InboundPiece& piece) {
     const char* kind = piece.kind == InboundPiece::Kind::ModbusRequest ? "M:" : "A:";
     return kind + ToHex(piece.bytes);

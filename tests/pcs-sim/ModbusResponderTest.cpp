@@ -16,6 +16,10 @@ struct ResponderCase {
     int register4097After; // the value register 4097 holds after the request (starts at 0)
 };
 
+void PrintTo(const ResponderCase& testCase, std::ostream* out) {
+    *out << testCase.name;
+}
+
 const ResponderSettings NORMAL{true, false};
 const ResponderSettings REMOTE_OFF{false, false};
 const ResponderSettings WRONG_ECHO{true, true};

@@ -59,9 +59,16 @@ TEST_F(PcsSimFaultTest, WrongEchoAnswersAnotherValueAndStoresNothing) {
 }
 
 TEST_F(PcsSimFaultTest, RefuseResetsEveryConnectionBeforeReadingAnything) {
-    LoopbackConnection connection = StartSimAndConnect({"--fault", "refuse"});
-
-    EXPECT_EQ(connection.WaitForPeerEnd(EVENT_TIMEOUT), PeerEnd::Reset);
+    sim = std::make_unique<PcsSimProcess>(SimArguments(simAddress, {"--fault", "refuse"}));
+    // The reset may land while the connect is still being confirmed, or right after it.
+    try {
+        LoopbackConnection connection =
+            LoopbackConnection::Open(simAddress, MODBUS_PORT, toolAddress);
+        EXPECT_EQ(connection.WaitForPeerEnd(EVENT_TIMEOUT), PeerEnd::Reset);
+    } catch (const std::runtime_error& failure) {
+        EXPECT_NE(std::string(failure.what()).find("reset by peer"), std::string::npos)
+            << failure.what();
+    }
     EXPECT_TRUE(sim->WaitForEvent(EventWith("closed", "peer", toolAddress), EVENT_TIMEOUT));
     EXPECT_TRUE(sim->EventsNamed("request").empty());
 }

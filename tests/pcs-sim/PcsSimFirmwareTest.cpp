@@ -132,6 +132,10 @@ struct RefusedAccessCase {
     bool codeMatches;
 };
 
+void PrintTo(const RefusedAccessCase& testCase, std::ostream* out) {
+    *out << testCase.name;
+}
+
 class PcsSimRefusedAccessTest : public PcsSimFirmwareTest,
                                 public ::testing::WithParamInterface<RefusedAccessCase> {};
 

@@ -61,6 +61,10 @@ struct IdentityCase {
     std::string identityHex; // the six identity bytes in the reply
 };
 
+void PrintTo(const IdentityCase& testCase, std::ostream* out) {
+    *out << testCase.name;
+}
+
 class PcsSimIdentityTextTest : public PcsSimModbusTest,
                                public ::testing::WithParamInterface<IdentityCase> {};
 
@@ -110,6 +114,10 @@ struct WriteCase {
     std::string requestHex;
     std::string replyHex;
 };
+
+void PrintTo(const WriteCase& testCase, std::ostream* out) {
+    *out << testCase.name;
+}
 
 class PcsSimWriteTest : public PcsSimModbusTest, public ::testing::WithParamInterface<WriteCase> {};
 

@@ -19,6 +19,10 @@ struct StartupCase {
     std::string output; // part of what pcs-sim prints
 };
 
+void PrintTo(const StartupCase& testCase, std::ostream* out) {
+    *out << testCase.name;
+}
+
 class PcsSimStartupTest : public ::testing::TestWithParam<StartupCase> {};
 
 TEST_P(PcsSimStartupTest, EndsWithTheExpectedStatusAndMessage) {

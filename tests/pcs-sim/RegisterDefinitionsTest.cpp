@@ -32,6 +32,10 @@ struct BadFileCase {
     std::string text;
 };
 
+void PrintTo(const BadFileCase& testCase, std::ostream* out) {
+    *out << testCase.name;
+}
+
 class RegisterFileRefusedTest : public ::testing::TestWithParam<BadFileCase> {};
 
 TEST_P(RegisterFileRefusedTest, NamesTheFirstBadLine) {

@@ -16,6 +16,10 @@ struct KnownAnswer {
     std::string digest;
 };
 
+void PrintTo(const KnownAnswer& testCase, std::ostream* out) {
+    *out << testCase.name;
+}
+
 const std::string NIST_448_BIT = "abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq";
 
 class Sha256KnownAnswerTest : public ::testing::TestWithParam<KnownAnswer> {};

@@ -20,6 +20,8 @@ extern "C" void OnStopSignal(int) {
 void Install(int signalNumber, void (*handler)(int)) {
     struct sigaction action {};
     action.sa_handler = handler;
+    // Restarted calls keep a stop request from cutting an event line short.
+    action.sa_flags = SA_RESTART;
     sigemptyset(&action.sa_mask);
     ::sigaction(signalNumber, &action, nullptr);
 }
