@@ -15,7 +15,7 @@ if [[ "${KESTREL_SETUP_EXTRAS:-}" == *fuzz* ]]; then
     packages+=(clang libclang-rt-14-dev)
 fi
 if [[ "${KESTREL_SETUP_EXTRAS:-}" == *bench* ]]; then
-    packages+=(libmodbus-dev time)
+    packages+=(libmodbus-dev libx11-dev)
 fi
 
 missing=()
