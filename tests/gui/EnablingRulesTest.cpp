@@ -6,8 +6,10 @@
 #include "res/Messages.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QDialog>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -113,6 +115,25 @@ TEST_F(EnablingRules, SystemCommandsSixteenToThirtyOneOpenTheAboutBox) {
         EXPECT_EQ(TitleOfNextModalBox([&] { m_dialog->PerformSysCommand(command); }),
                   "关于 Kestrel")
             << command;
+}
+
+TEST_F(EnablingRules, ARightClickOnTheBackgroundOffersTheAboutBox) {
+    OpenDialog();
+    QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(2, 2),
+                            Window()->mapToGlobal(QPoint(2, 2)));
+    QApplication::sendEvent(Window(), &click);
+    QMenu* menu = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* candidate = qobject_cast<QMenu*>(top); candidate && candidate->isVisible())
+            menu = candidate;
+    ASSERT_NE(menu, nullptr);
+    QAction* about = nullptr;
+    for (QAction* action : menu->actions())
+        if (action->text() == QStringLiteral("关于 Kestrel(&A)..."))
+            about = action;
+    ASSERT_NE(about, nullptr);
+    EXPECT_EQ(TitleOfNextModalBox([&] { about->trigger(); }), "关于 Kestrel");
+    menu->close();
 }
 
 TEST_F(EnablingRules, OtherSystemCommandsOpenNoAboutBox) {
