@@ -1,25 +1,10 @@
 // Choosing the firmware file and sending it.
 #include "app/KestrelDlg.h"
 #include "platform/FileDialog.h"
+#include "platform/ScopedFlag.h"
 #include "res/Messages.h"
 #include "res/resource.h"
 #include "server/MessageList.h"
-
-namespace {
-
-// Clears a flag when the scope is left, also by an exception.
-class ScopedFlag {
-public:
-    explicit ScopedFlag(bool& flag) : m_flag(flag) { m_flag = true; }
-    ~ScopedFlag() { m_flag = false; }
-    ScopedFlag(const ScopedFlag&) = delete;
-    ScopedFlag& operator=(const ScopedFlag&) = delete;
-
-private:
-    bool& m_flag;
-};
-
-} // namespace
 
 void CKestrelDlg::OnBnClickedChooseFirmware() {
     CFileDialog chooser(TRUE, nullptr, nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, nullptr,

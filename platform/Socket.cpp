@@ -1,23 +1,9 @@
 #include "platform/Socket.h"
 
+#include "platform/ScopedFlag.h"
+
 #include <cerrno>
 #include <poll.h>
-
-namespace {
-
-// Marks a blocking call under way for as long as it lasts.
-class BlockingCall {
-public:
-    explicit BlockingCall(bool& flag) : m_flag(flag) { m_flag = true; }
-    ~BlockingCall() { m_flag = false; }
-    BlockingCall(const BlockingCall&) = delete;
-    BlockingCall& operator=(const BlockingCall&) = delete;
-
-private:
-    bool& m_flag;
-};
-
-} // namespace
 
 bool CSocket::WaitFor(short events) {
     pollfd watched{m_hSocket, events, 0};
@@ -33,7 +19,7 @@ bool CSocket::WaitFor(short events) {
 BOOL CSocket::Accept(CAsyncSocket& connected, sockaddr* peer, socklen_t* peerLength) {
     if (m_inBlockingCall)
         return FALSE;
-    BlockingCall call(m_inBlockingCall);
+    const ScopedFlag call(m_inBlockingCall);
     for (;;) {
         if (CAsyncSocket::Accept(connected, peer, peerLength))
             return TRUE;
@@ -45,7 +31,7 @@ BOOL CSocket::Accept(CAsyncSocket& connected, sockaddr* peer, socklen_t* peerLen
 int CSocket::Receive(void* buffer, int length, int flags) {
     if (m_inBlockingCall)
         return 0;
-    BlockingCall call(m_inBlockingCall);
+    const ScopedFlag call(m_inBlockingCall);
     for (;;) {
         const int got = CAsyncSocket::Receive(buffer, length, flags);
         if (got >= 0)
@@ -58,7 +44,7 @@ int CSocket::Receive(void* buffer, int length, int flags) {
 int CSocket::Send(const void* buffer, int length, int flags) {
     if (m_inBlockingCall)
         return 0;
-    BlockingCall call(m_inBlockingCall);
+    const ScopedFlag call(m_inBlockingCall);
     const auto* bytes = static_cast<const char*>(buffer);
     int sent = 0;
     while (sent < length) {
