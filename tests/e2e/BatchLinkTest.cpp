@@ -1,0 +1,74 @@
+// "Connect": the batch link to the PCS that batch setting writes over.
+#include "BatchSettingFixture.h"
+
+#include "res/Messages.h"
+
+using namespace std::chrono_literals;
+
+namespace {
+
+using BatchConnect = BatchSettingFixture;
+
+constexpr auto kEventWait = 2s;
+
+bool SawClose(PcsSimProcess& pcs) {
+    return pcs.WaitForEvent("closed", kEventWait).has_value();
+}
+
+TEST_F(BatchConnect, EnablesBatchSettingAndPutsTheFirstLocalAddressBack) {
+    StartPcs();
+    const std::string firstLocal = UniqueLoopbackAddress(2);
+    UseLocalAddresses(firstLocal + "," + UniqueLoopbackAddress(3));
+    OpenDialog();
+    ASSERT_FALSE(IsEnabled("IDC_BATCH_SETTING"));
+    SetAddressText("IDC_SERVER_IP", UniqueLoopbackAddress(4));
+    ConnectTo(m_pcsAddress);
+    EXPECT_TRUE(IsEnabled("IDC_BATCH_SETTING"));
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{});
+    EXPECT_EQ(AddressText("IDC_SERVER_IP"), firstLocal);
+    EXPECT_TRUE(m_pcs->WaitForEvent("connection", kEventWait));
+}
+
+TEST_F(BatchConnect, WaitsTheFullTwoSecondsWhereNothingListens) {
+    OpenDialog();
+    const std::chrono::milliseconds waited = ConnectTo(UniqueLoopbackAddress(3));
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{Messages::BatchConnectTimeout});
+    EXPECT_GE(waited, 1900ms);
+    EXPECT_LT(waited, 10s);
+    EXPECT_FALSE(IsEnabled("IDC_BATCH_SETTING"));
+}
+
+TEST_F(BatchConnect, SecondConnectClosesTheFirstLinkAndTheRunUsesTheSecond) {
+    StartPcs();
+    const std::string secondAddress = UniqueLoopbackAddress(2);
+    PcsSimProcess secondPcs({"--address", secondAddress});
+    WriteList("4096\n7\n");
+    Connect();
+    ConnectTo(secondAddress);
+    ASSERT_EQ(BoxTexts(), std::vector<std::string>{});
+    EXPECT_TRUE(SawClose(*m_pcs));
+    RunBatch();
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{Messages::BatchComplete});
+    secondPcs.Stop();
+    m_pcs->Stop();
+    EXPECT_EQ(WritesSeenBy(secondPcs), (std::vector<WrittenRegister>{{4096, 7}}));
+    EXPECT_EQ(RequestsSeenBy(*m_pcs), 0u);
+}
+
+TEST_F(BatchConnect, FailedConnectAfterAGoodOneLeavesNoLinkForTheRun) {
+    StartPcs();
+    WriteList("4096\n7\n");
+    Connect();
+    ASSERT_TRUE(IsEnabled("IDC_BATCH_SETTING")) << ::testing::PrintToString(BoxTexts());
+    ConnectTo(UniqueLoopbackAddress(3));
+    ASSERT_EQ(BoxTexts(), std::vector<std::string>{Messages::BatchConnectTimeout});
+    EXPECT_TRUE(SawClose(*m_pcs));
+    ASSERT_TRUE(IsEnabled("IDC_BATCH_SETTING"));
+    RunBatch();
+    EXPECT_EQ(BoxTexts(),
+              (std::vector<std::string>{Messages::BatchConnectTimeout, Messages::BatchFailed}));
+    m_pcs->Stop();
+    EXPECT_EQ(RequestsSeenBy(*m_pcs), 0u);
+}
+
+} // namespace
