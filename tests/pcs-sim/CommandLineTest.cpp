@@ -50,6 +50,11 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{
             "PauseWithoutLength", {"--address", "127.0.0.1", "--pause-after", "10"}, "go together"},
         RefusedCase{"ZeroLifetime", {"--address", "127.0.0.1", "--lifetime", "0"}, "--lifetime"},
+        RefusedCase{"DiscardAndKeep",
+                    {"--address", "127.0.0.1", "--discard", "--keep-firmware", "fw.bin"},
+                    "--discard"},
+        RefusedCase{
+            "ZeroReportEvery", {"--address", "127.0.0.1", "--report-every", "0"}, "--report-every"},
         RefusedCase{"PortBeyond16Bits", {"--address", "127.0.0.1", "--port", "65536"}, "--port"}),
     [](const auto& info) { return info.param.name; });
 
@@ -102,6 +107,15 @@ TEST(CommandLineTest, FirmwareOptionsReachTheSimulator) {
     EXPECT_EQ(options.readLimits.bytesPerSecond, 4000U);
     EXPECT_EQ(options.readLimits.pauseAfter, 10U);
     EXPECT_EQ(options.readLimits.pause, std::chrono::milliseconds(250));
+}
+
+TEST(CommandLineTest, StreamCountingOptionsReachTheSimulator) {
+    const SimOptions options = ParsedOptions({"--discard", "--report-every", "268435456"});
+    EXPECT_TRUE(options.discardFirmware);
+    EXPECT_EQ(options.reportEvery, 268435456U);
+    const SimOptions defaults = ParsedOptions({});
+    EXPECT_FALSE(defaults.discardFirmware);
+    EXPECT_FALSE(defaults.reportEvery.has_value());
 }
 
 TEST(CommandLineTest, LifeOptionsReachTheSimulator) {

@@ -269,4 +269,37 @@ TEST_F(PcsSimFirmwareTest, KeepFirmwareStoresWhatArrived) {
     std::remove(path.c_str());
 }
 
+TEST_F(PcsSimFirmwareTest, ReportEveryReportsOnlyOnceTheNextMultipleIsReached) {
+    StartSim({"--access-code", ACCESS_CODE, "--report-every", "4096"});
+    SendAccessMessage(ACCESS_CODE + updateServerAddress);
+    LoopbackConnection firmware = AcceptFirmwareConnection();
+    const auto image = FirmwareImage(5000);
+    firmware.Send(std::span(image).first(3000));
+    // Without the option a pause this long would have brought a report of 3000 bytes.
+    EXPECT_FALSE(sim->WaitForEvent("firmware", QUIET_PERIOD));
+
+    firmware.Send(std::span(image).subspan(3000));
+    const auto report = sim->WaitForEvent("firmware", EVENT_TIMEOUT);
+    ASSERT_TRUE(report);
+    EXPECT_EQ(report->Get("bytes"), "5000");
+    EXPECT_EQ(report->Get("sha256"), Sha256Hex(image));
+}
+
+TEST_F(PcsSimFirmwareTest, DiscardCountsEveryByteButGivesNoDigest) {
+    StartSim({"--access-code", ACCESS_CODE, "--discard"});
+    SendAccessMessage(ACCESS_CODE + updateServerAddress);
+    const auto image = FirmwareImage(300'000);
+    {
+        LoopbackConnection firmware = AcceptFirmwareConnection();
+        firmware.Send(image);
+    }
+    const auto closed =
+        sim->WaitForEvent(FirmwareCount("firmware_closed", image.size()), EVENT_TIMEOUT);
+    ASSERT_TRUE(closed);
+    EXPECT_FALSE(closed->fields.contains("sha256")) << closed->line;
+    const auto progress = sim->WaitForEvent(FirmwareCount("firmware", image.size()), EVENT_TIMEOUT);
+    ASSERT_TRUE(progress);
+    EXPECT_FALSE(progress->fields.contains("sha256")) << progress->line;
+}
+
 } // namespace

@@ -134,7 +134,7 @@ std::string StoreLifetime(SimOptions& options, std::string_view value) {
     return {};
 }
 
-constexpr std::array<OptionRule, 23> RULES = {{
+constexpr std::array<OptionRule, 25> RULES = {{
     {"--address", true, StoreAddress},
     {"--port", true,
      [](SimOptions& o, std::string_view v) {
@@ -177,6 +177,15 @@ constexpr std::array<OptionRule, 23> RULES = {{
      [](SimOptions& o, std::string_view v) {
          o.keepFirmware = std::string(v);
          return std::string{};
+     }},
+    {"--discard", false,
+     [](SimOptions& o, std::string_view) {
+         o.discardFirmware = true;
+         return std::string{};
+     }},
+    {"--report-every", true,
+     [](SimOptions& o, std::string_view v) {
+         return StoreLimit(o.reportEvery, v, 1);
      }},
     {"--status-text", true, StoreStatusText},
     {"--status-hex", true, StoreStatusHex},
@@ -232,6 +241,9 @@ std::string CheckCombination(const SimOptions& options, const std::set<std::stri
     if (seen.contains("--pause-after") != seen.contains("--pause-ms")) {
         return "--pause-after and --pause-ms go together";
     }
+    if (options.discardFirmware && options.keepFirmware) {
+        return "--discard keeps nothing: it cannot go with --keep-firmware";
+    }
     return {};
 }
 
@@ -282,6 +294,10 @@ Events are printed on standard output, one JSON object a line.
   --no-connect-back         take the access message but never connect back
   --connect-twice           connect back twice
   --keep-firmware PATH      keep the received firmware (connection N>1 in PATH.N)
+  --discard                 count the firmware without hashing or keeping it (reports
+                            then carry no sha256)
+  --report-every N          report the firmware count as soon as each further N bytes
+                            have arrived, instead of after each pause in the stream
   --status-text TEXT        status text sent on the firmware connection (repeatable)
   --status-hex HEX          status bytes sent on the firmware connection (repeatable)
   --fault MODE              silent, close-on-request, wrong-echo, refuse or garbage

@@ -131,15 +131,27 @@ void FirmwareSession::Receive(Clock::time_point now) {
         return;
     }
     const auto data = std::span(buffer_).first(static_cast<std::size_t>(received));
-    hash_.Update(data);
-    bytes_ += data.size();
-    kept_.write(reinterpret_cast<const char*>(data.data()),
-                static_cast<std::streamsize>(data.size()));
-    unreported_ = true;
+    if (!context_.options.discardFirmware) {
+        hash_.Update(data);
+        kept_.write(reinterpret_cast<const char*>(data.data()),
+                    static_cast<std::streamsize>(data.size()));
+    }
+    CountReceived(data.size());
     lastData_ = now;
     policy_->Consumed(data.size(), now);
     if (policy_->DropReached()) {
         Close();
+    }
+}
+
+void FirmwareSession::CountReceived(std::size_t size) {
+    const std::uint64_t before = bytes_;
+    bytes_ += size;
+    const std::optional<std::uint64_t> every = context_.options.reportEvery;
+    if (!every) {
+        unreported_ = true;
+    } else if (bytes_ / *every != before / *every) {
+        ReportProgress();
     }
 }
 
@@ -156,9 +168,7 @@ void FirmwareSession::SendDueStatus(Clock::time_point now) {
 
 void FirmwareSession::ReportProgress() {
     unreported_ = false;
-    context_.log.Print(Event("firmware")
-                           .AddNumber("bytes", static_cast<std::int64_t>(bytes_))
-                           .AddText("sha256", hash_.HexDigest()));
+    context_.log.Print(CountEvent("firmware"));
 }
 
 void FirmwareSession::Close() {
@@ -168,13 +178,20 @@ void FirmwareSession::Close() {
     socket_.Close();
     kept_.close();
     state_ = State::Finished;
-    context_.log.Print(Event("firmware_closed")
-                           .AddNumber("bytes", static_cast<std::int64_t>(bytes_))
-                           .AddText("sha256", hash_.HexDigest()));
+    context_.log.Print(CountEvent("firmware_closed"));
 }
 
 JsonLine FirmwareSession::Event(std::string_view name) const {
     JsonLine event;
     event.AddText("event", name).AddNumber("connection", number_);
+    return event;
+}
+
+JsonLine FirmwareSession::CountEvent(std::string_view name) const {
+    JsonLine event = Event(name);
+    event.AddNumber("bytes", static_cast<std::int64_t>(bytes_));
+    if (!context_.options.discardFirmware) {
+        event.AddText("sha256", hash_.HexDigest());
+    }
     return event;
 }

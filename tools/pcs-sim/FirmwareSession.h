@@ -33,10 +33,13 @@ private:
     void FinishConnecting(Clock::time_point now);
     void GiveUpConnecting(const std::string& reason);
     void Receive(Clock::time_point now);
+    void CountReceived(std::size_t size);
     void SendDueStatus(Clock::time_point now);
     void ReportProgress();
     void Close();
     JsonLine Event(std::string_view name) const;
+    // The event with the count so far, and the digest unless the stream is discarded.
+    JsonLine CountEvent(std::string_view name) const;
 
     int number_;
     FileDescriptor socket_;

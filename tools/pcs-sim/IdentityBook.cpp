@@ -1,6 +1,7 @@
 #include "IdentityBook.h"
 
 #include <algorithm>
+#include <cstring>
 
 IdentityBook::IdentityBook(std::string_view defaultText) : default_(FromText(defaultText)) {}
 
@@ -16,7 +17,7 @@ const PcsIdentity& IdentityBook::ForSource(std::uint32_t sourceAddress) const {
 PcsIdentity IdentityBook::FromText(std::string_view text) {
     PcsIdentity identity{};
     const std::size_t length = std::min(text.size(), identity.size());
-    std::transform(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(length),
-                   identity.begin(), [](char c) { return static_cast<std::uint8_t>(c); });
+    // A byte copy: g++ 12 at -O3 takes the element-wise form for an overflow and fails the build.
+    std::memcpy(identity.data(), text.data(), length);
     return identity;
 }

@@ -26,6 +26,8 @@ struct SimOptions {
     bool connectBack = true;
     bool connectTwice = false;
     std::optional<std::string> keepFirmware;
+    bool discardFirmware = false;             // count the stream without hashing or keeping it
+    std::optional<std::uint64_t> reportEvery; // report the count at each multiple, not when idle
     std::vector<std::vector<std::uint8_t>> statusMessages;
     FaultMode fault = FaultMode::None;
     std::size_t garbageSize = 12;
