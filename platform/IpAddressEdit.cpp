@@ -4,11 +4,25 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QRegularExpressionValidator>
+#include <QValidator>
 
 namespace {
+
 constexpr int kMaxDigits = 3;
 constexpr int kMaxFieldValue = 255;
+
+// A field takes decimal digits only.
+class DigitsValidator : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString& input, int&) const override {
+        for (const QChar character : input)
+            if (!character.isDigit() || character.unicode() > '9')
+                return Invalid;
+        return Acceptable;
+    }
+};
+
 } // namespace
 
 IpAddressEdit::IpAddressEdit(QWidget* parent) : QFrame(parent) {
@@ -17,7 +31,7 @@ IpAddressEdit::IpAddressEdit(QWidget* parent) : QFrame(parent) {
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(1, 1, 1, 1);
     layout->setSpacing(0);
-    auto* digits = new QRegularExpressionValidator(QRegularExpression("[0-9]{0,3}"), this);
+    auto* digits = new DigitsValidator(this);
     for (int index = 0; index < kFieldCount; ++index) {
         if (index > 0)
             layout->addWidget(new QLabel(QStringLiteral("."), this));

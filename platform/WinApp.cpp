@@ -35,9 +35,13 @@ HICON AfxLoadIcon(const char* iconFolder) {
     static std::map<std::string, QIcon> loaded;
     auto [entry, inserted] = loaded.try_emplace(iconFolder);
     if (inserted) {
+        // Files are named after their size ("kestrel-48.png"): naming it lets a picture be
+        // decoded only when that size is first drawn.
         const QDir folder(QString::fromUtf8(iconFolder));
-        for (const QString& file : folder.entryList({"*.png"}, QDir::Files))
-            entry->second.addFile(folder.filePath(file));
+        for (const QString& file : folder.entryList({"*.png"}, QDir::Files)) {
+            const int size = file.section('-', -1).section('.', 0, 0).toInt();
+            entry->second.addFile(folder.filePath(file), QSize(size, size));
+        }
     }
     return entry->second.isNull() ? nullptr : &entry->second;
 }

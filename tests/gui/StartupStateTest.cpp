@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QIcon>
 #include <QLineEdit>
 #include <QSettings>
 
@@ -74,6 +75,14 @@ TEST_F(StartupState, EveryControlCarriesItsNameAndWhatAScreenReaderAnnounces) {
     };
     for (const auto& [name, announced] : expected)
         EXPECT_EQ(Find(name)->accessibleName().toStdString(), announced) << name;
+}
+
+TEST_F(StartupState, TheWindowCarriesTheIconInEverySizeFrom16To256) {
+    OpenDialog();
+    const QList<QSize> sizes = Window()->windowIcon().availableSizes();
+    for (const int side : {16, 24, 32, 48, 64, 128, 256})
+        EXPECT_TRUE(sizes.contains(QSize(side, side))) << side;
+    EXPECT_FALSE(Window()->windowIcon().pixmap(48).isNull());
 }
 
 TEST_F(StartupState, PasswordFieldMasksWhatIsTyped) {
