@@ -6,6 +6,7 @@
 
 #include <QCryptographicHash>
 #include <QFile>
+#include <algorithm>
 #include <fstream>
 #include <random>
 
@@ -52,6 +53,13 @@ void FirmwareUpdateFixture::SendPassword(const std::string& typed) {
     Click("IDC_SEND_PASSWORD");
 }
 
+void FirmwareUpdateFixture::SendPasswordUntilBox(const std::string& typed, const std::string& box) {
+    const CWinThread* const pressed = m_dialog->m_pAccessThread;
+    SendPassword(typed);
+    ASSERT_TRUE(WaitForBox(box, 15s)) << ::testing::PrintToString(BoxTexts());
+    ASSERT_TRUE(WaitUntil([&] { return m_dialog->m_pAccessThread != pressed; }, 5s));
+}
+
 void FirmwareUpdateFixture::GrantAccess() {
     SendPassword(kAccessCode);
     ASSERT_TRUE(WaitForBox(Messages::PasswordSent, 15s)) << ::testing::PrintToString(BoxTexts());
@@ -63,6 +71,18 @@ void FirmwareUpdateFixture::GrantAccess() {
         },
         5s))
         << ::testing::PrintToString(MessageLines());
+}
+
+void FirmwareUpdateFixture::ConnectPcs(std::vector<std::string> pcsOptions) {
+    StartPcs(std::move(pcsOptions));
+    OpenWindow({UniqueLoopbackAddress(2)});
+    StartServer();
+    GrantAccess();
+}
+
+std::size_t FirmwareUpdateFixture::CountLines(const std::string& line) const {
+    const std::vector<std::string> lines = MessageLines();
+    return static_cast<std::size_t>(std::count(lines.begin(), lines.end(), line));
 }
 
 std::filesystem::path FirmwareUpdateFixture::MakeFirmware(std::size_t size) {
@@ -81,11 +101,17 @@ void FirmwareUpdateFixture::ChooseFirmware(const std::filesystem::path& file) {
 }
 
 std::string FirmwareUpdateFixture::Sha256Of(const std::filesystem::path& file) {
-    QFile input(QString::fromStdString(file.string()));
-    if (!input.open(QIODevice::ReadOnly))
-        return {};
+    return Sha256OfRepeated(file, 1);
+}
+
+std::string FirmwareUpdateFixture::Sha256OfRepeated(const std::filesystem::path& file, int copies) {
     QCryptographicHash hash(QCryptographicHash::Sha256);
-    hash.addData(&input);
+    for (int copy = 0; copy < copies; ++copy) {
+        QFile input(QString::fromStdString(file.string()));
+        if (!input.open(QIODevice::ReadOnly))
+            return {};
+        hash.addData(&input);
+    }
     return hash.result().toHex().toStdString();
 }
 

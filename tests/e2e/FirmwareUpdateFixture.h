@@ -22,11 +22,19 @@ protected:
     void OpenWindow(const std::vector<std::string>& localAddresses);
     void StartServer();
     void SendPassword(const std::string& typed);
+    // Sends the password and waits for the run to show this box and to arm the worker for the
+    // next press; a press before that goes unheard.
+    void SendPasswordUntilBox(const std::string& typed, const std::string& box);
     // Sends the password and waits until the PCS has connected back.
     void GrantAccess();
+    // Starts the PCS with these options and takes every step up to its connection back.
+    void ConnectPcs(std::vector<std::string> pcsOptions = {});
+    std::size_t CountLines(const std::string& line) const;
     std::filesystem::path MakeFirmware(std::size_t size);
     void ChooseFirmware(const std::filesystem::path& file);
     static std::string Sha256Of(const std::filesystem::path& file);
+    // Of the file's content sent this many times in a row.
+    static std::string Sha256OfRepeated(const std::filesystem::path& file, int copies);
     // Waits for the simulator's report of this many bytes on one connection.
     std::optional<PcsSimEvent> WaitForFirmware(std::size_t bytes,
                                                const std::string& connection = "1");

@@ -77,4 +77,18 @@ TEST_F(FirmwareUpdate, ServerMovesToTheSecondAddressWhenTheFirstReachesAnotherDe
     EXPECT_EQ(g_adapterCursor.nIndex, 1);
 }
 
+TEST_F(FirmwareUpdate, ASecondUpdateSendsTheWholeFileAgainFromItsFirstByte) {
+    ConnectPcs();
+    const std::size_t size = 100 * 1024 + 3;
+    const std::filesystem::path firmware = MakeFirmware(size);
+    ChooseFirmware(firmware);
+    Click("IDC_UPDATE_NOW");
+    ASSERT_TRUE(WaitForFirmware(size));
+    Click("IDC_UPDATE_NOW");
+    EXPECT_EQ(CountLines(Messages::FirmwareSent), 2u);
+    const std::optional<PcsSimEvent> received = WaitForFirmware(2 * size);
+    ASSERT_TRUE(received);
+    EXPECT_EQ(received->Get("sha256"), Sha256OfRepeated(firmware, 2));
+}
+
 } // namespace
