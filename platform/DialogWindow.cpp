@@ -101,6 +101,7 @@ QWidget* DialogWindow::CreateControl(const ControlTemplate& control) {
     case ControlKind::ListBox: {
         auto* list = new QListWidget(this);
         list->setUniformItemSizes(true);
+        list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         list->setFrameShadow(QFrame::Sunken);
         return list;
     }
