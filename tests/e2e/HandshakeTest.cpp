@@ -1,0 +1,155 @@
+// The access handshake through the main window: a wrong password, a PCS that does not
+// answer, and the searches that end the program.
+#include "FirmwareUpdateFixture.h"
+
+#include "UniqueLoopbackAddress.h"
+#include "res/Messages.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <ostream>
+#include <string_view>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+class Handshake : public FirmwareUpdateFixture {};
+
+TEST_F(Handshake, NoAnswerFromThePcsTimesOutAndASecondPressReachesItOnceItIsThere) {
+    OpenWindow({UniqueLoopbackAddress(60)});
+    StartServer();
+    ASSERT_NO_FATAL_FAILURE(SendPasswordUntilBox(kAccessCode, Messages::HandshakeTimeout));
+    EXPECT_EQ(BoxTexts(),
+              (std::vector<std::string>{Messages::ServerEstablished, Messages::HandshakeTimeout}));
+    StartPcs();
+    GrantAccess();
+    EXPECT_EQ(BoxTexts(),
+              (std::vector<std::string>{Messages::ServerEstablished, Messages::HandshakeTimeout,
+                                        Messages::ServerIpNormal, Messages::PasswordSent}));
+    const auto access = m_pcs->WaitForEvent("access", 1s);
+    ASSERT_TRUE(access);
+    EXPECT_EQ(access->Get("accepted"), "true");
+}
+
+struct WrongPasswordCase {
+    const char* name;
+    const char* typed;
+};
+
+void PrintTo(const WrongPasswordCase& typed, std::ostream* out) {
+    *out << typed.name;
+}
+
+class WrongPassword : public FirmwareUpdateFixture,
+                      public ::testing::WithParamInterface<WrongPasswordCase> {};
+
+TEST_P(WrongPassword, IsTurnedDownBeforeThePcsIsContactedAndTheRightOneStillWorks) {
+    StartPcs();
+    OpenWindow({UniqueLoopbackAddress(2)});
+    StartServer();
+    // Send password is enabled by the first edit; an empty field needs something erased first.
+    TypePassword("x");
+    ASSERT_NO_FATAL_FAILURE(SendPasswordUntilBox(GetParam().typed, Messages::WrongPassword));
+    EXPECT_EQ(BoxTexts(),
+              (std::vector<std::string>{Messages::ServerEstablished, Messages::WrongPassword}));
+    EXPECT_FALSE(IsEnabled("IDC_CHOOSE_FIRMWARE"));
+    // The right code afterwards shows that the refused run sent the PCS nothing.
+    GrantAccess();
+    ASSERT_TRUE(m_pcs->WaitForEvent("access", 2s));
+    const std::vector<PcsSimEvent> accesses = m_pcs->EventsNamed("access");
+    ASSERT_EQ(accesses.size(), 1u);
+    EXPECT_EQ(accesses.front().Get("accepted"), "true");
+    EXPECT_EQ(m_pcs->EventsNamed("connection").size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Typed, WrongPassword,
+                         ::testing::Values(WrongPasswordCase{"LowerCase", "tst123456"},
+                                           WrongPasswordCase{"OneCharacterMore", "TST1234567"},
+                                           WrongPasswordCase{"OneCharacterShort", "TST12345"},
+                                           WrongPasswordCase{"Empty", ""}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+std::string EscapedForRegex(const std::string& text) {
+    std::string escaped;
+    for (const char c : text) {
+        if (std::string_view(".[]{}()\\*+?^$|").find(c) != std::string_view::npos)
+            escaped += '\\';
+        escaped += c;
+    }
+    return escaped;
+}
+
+// Searches that find no usable address end the program with status 0 right after their box.
+// They run in a child process that starts the test again from the beginning, so the
+// simulator is started within the statement only and has a short life of its own.
+class HandshakeEndDeathTest : public FirmwareUpdateFixture {
+protected:
+    void RunHandshakeUntilTheProgramEnds(std::vector<std::string> pcsOptions,
+                                         const std::vector<std::string>& localAddresses) {
+        m_onBox = [this, localAddresses](const MessageBoxRecord& box) {
+            if (box.text == Messages::ServerEstablished)
+                return;
+            m_pcs->Stop();
+            std::fprintf(stderr, "identity asked from: %s\nbox: %s\n",
+                         AskedPositions(localAddresses).c_str(), box.text.c_str());
+            RemoveFoldersOfThisProcess();
+        };
+        pcsOptions.insert(pcsOptions.end(), {"--lifetime", "30"});
+        StartPcs(pcsOptions);
+        OpenWindow(localAddresses);
+        StartServer();
+        SendPassword(kAccessCode);
+        WaitUntil([] { return false; }, 20s);
+    }
+
+    // The program ends without any clean-up of its own.
+    void RemoveFoldersOfThisProcess() const {
+        std::filesystem::remove_all(m_folder);
+        if (const char* settings = std::getenv("XDG_CONFIG_HOME"))
+            std::filesystem::remove_all(settings);
+    }
+
+    // The list positions of the sources the PCS got identity requests from, in order.
+    std::string AskedPositions(const std::vector<std::string>& localAddresses) const {
+        std::string positions;
+        for (const PcsSimEvent& request : m_pcs->EventsNamed("request")) {
+            const auto found =
+                std::find(localAddresses.begin(), localAddresses.end(), request.Get("peer"));
+            positions += positions.empty() ? "" : " ";
+            positions += found == localAddresses.end()
+                             ? std::string("other")
+                             : std::to_string(found - localAddresses.begin());
+        }
+        return positions;
+    }
+
+    static std::string EndsWith(const std::string& positions, const char* box) {
+        return "identity asked from: " + positions + "\nbox: " + EscapedForRegex(box) + "\n$";
+    }
+};
+
+TEST_F(HandshakeEndDeathTest, SixAddressesReachingAnotherDeviceEndAfterTheFifthWithErr3) {
+    std::vector<std::string> local;
+    for (int slot = 30; slot < 36; ++slot)
+        local.push_back(UniqueLoopbackAddress(slot));
+    EXPECT_EXIT(RunHandshakeUntilTheProgramEnds({"--identity", "XYZ999"}, local),
+                ::testing::ExitedWithCode(0), EndsWith("0 1 2 3 4", Messages::WirelessErr3));
+}
+
+TEST_F(HandshakeEndDeathTest, TwoAddressesReachingAnotherDeviceFailTheServerAddressCheck) {
+    const std::vector<std::string> local{UniqueLoopbackAddress(40), UniqueLoopbackAddress(41)};
+    EXPECT_EXIT(RunHandshakeUntilTheProgramEnds({"--identity", "XYZ999"}, local),
+                ::testing::ExitedWithCode(0), EndsWith("0 1", Messages::ServerIpCheckFailed));
+}
+
+TEST_F(HandshakeEndDeathTest, AMatchOnAnAddressWithFirstOctetZeroEndsWithErr1) {
+    // 0.1.2.3 cannot be bound: that attempt leaves from the default source and matches.
+    const std::vector<std::string> local{UniqueLoopbackAddress(50), "0.1.2.3"};
+    EXPECT_EXIT(RunHandshakeUntilTheProgramEnds({"--identity-for", local[0] + "=XYZ999"}, local),
+                ::testing::ExitedWithCode(0), EndsWith("0 other", Messages::WirelessErr1));
+}
+
+} // namespace

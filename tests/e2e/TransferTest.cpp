@@ -1,0 +1,76 @@
+// Firmware transfers that do not end with success: the PCS drops the connection, never
+// connects, or the engineer closes the window meanwhile.
+#include "FirmwareUpdateFixture.h"
+
+#include "UniqueLoopbackAddress.h"
+#include "res/Messages.h"
+
+#include <QDialog>
+#include <QTimer>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+class Transfer : public FirmwareUpdateFixture {
+protected:
+    void ExpectNoSuccessLines() const {
+        EXPECT_EQ(CountLines(Messages::FirmwareSent), 0u);
+        EXPECT_EQ(CountLines(Messages::WaitForHmi), 0u);
+    }
+    void ExpectReadyForAnotherTry() {
+        EXPECT_TRUE(IsEnabled("IDC_UPDATE_NOW"));
+        EXPECT_EQ(Window()->findChild<QWidget*>("IDC_UPDATE_PROGRESS"), nullptr);
+    }
+};
+
+TEST_F(Transfer, APcsThatDropsTheConnectionEndsItWithConnectionDown) {
+    ConnectPcs({"--drop-after", "65536"});
+    ChooseFirmware(MakeFirmware(4 * 1024 * 1024 + 1));
+    Click("IDC_UPDATE_NOW");
+    EXPECT_EQ(BoxTexts().back(), Messages::ConnectionDown) << ::testing::PrintToString(BoxTexts());
+    ExpectNoSuccessLines();
+    ExpectReadyForAnotherTry();
+}
+
+TEST_F(Transfer, WithoutAConnectionFromThePcsTheUpdateFailsAtItsFirstPiece) {
+    StartPcs({"--no-connect-back"});
+    OpenWindow({UniqueLoopbackAddress(2)});
+    StartServer();
+    ASSERT_NO_FATAL_FAILURE(SendPasswordUntilBox(kAccessCode, Messages::PasswordSent));
+    const auto access = m_pcs->WaitForEvent("access", 1s);
+    ASSERT_TRUE(access);
+    ASSERT_EQ(access->Get("accepted"), "true");
+    ChooseFirmware(MakeFirmware(10000));
+    Click("IDC_UPDATE_NOW");
+    EXPECT_EQ(BoxTexts().back(), Messages::TransferError);
+    ExpectNoSuccessLines();
+    ExpectReadyForAnotherTry();
+}
+
+TEST_F(Transfer, ClosingTheWindowStopsTheTransferAndEndsTheWindowAfterTheHandler) {
+    // Larger than what the socket buffers on loopback take in, and slow enough to outlast
+    // the close request.
+    constexpr std::size_t kSize = 10 * 1024 * 1024;
+    ConnectPcs({"--read-rate", "4000000"});
+    ChooseFirmware(MakeFirmware(kSize));
+    const std::vector<std::string> boxesBefore = BoxTexts();
+    std::optional<bool> handlerDoneWhenEnded;
+    // The handler enables UPDATE NOW again as its last step.
+    QObject::connect(qobject_cast<QDialog*>(Window()), &QDialog::finished,
+                     [&] { handlerDoneWhenEnded = IsEnabled("IDC_UPDATE_NOW"); });
+    QTimer::singleShot(300ms, Window(), [this] { Window()->close(); });
+    Click("IDC_UPDATE_NOW");
+    ExpectNoSuccessLines();
+    EXPECT_EQ(BoxTexts(), boxesBefore);
+    ASSERT_TRUE(WaitUntil([&] { return handlerDoneWhenEnded.has_value(); }, 5s));
+    EXPECT_TRUE(*handlerDoneWhenEnded);
+    EXPECT_FALSE(Window()->isVisible());
+    // Closing the server's connections lets the PCS report all that was ever sent.
+    m_dialog.reset();
+    const auto closed = m_pcs->WaitForEvent("firmware_closed", 10s);
+    ASSERT_TRUE(closed);
+    EXPECT_LT(std::stoull(closed->Get("bytes")), kSize);
+}
+
+} // namespace
