@@ -1,0 +1,53 @@
+#include "FirmwareSink.h"
+
+#include "modbus/ModbusConstants.h"
+#include "modbus/ModbusFrames.h"
+
+#include "LoopbackSockets.h"
+
+#include <stdexcept>
+
+namespace {
+
+constexpr const char* kAccessCode = "BENCH2024";
+constexpr std::size_t kIdentityReplySize = 25;
+constexpr auto kReplyWait = std::chrono::seconds(3);
+
+std::vector<std::string> SinkArguments(const std::string& address, std::uint64_t fileSize) {
+    return {"--address", address,          "--access-code",          kAccessCode,
+            "--discard", "--report-every", std::to_string(fileSize), "--lifetime",
+            "3600"};
+}
+
+} // namespace
+
+FirmwareSink::FirmwareSink(const std::string& address, std::uint64_t fileSize)
+    : m_address(address), m_fileSize(fileSize), m_process(SinkArguments(address, fileSize)) {}
+
+int FirmwareSink::ConnectBack(const std::string& serverAddress) {
+    // What the tool's handshake sends: an identity read, then the code and the address.
+    UniqueFd link = ConnectTo(m_address, MODBUS_TCP_PORT);
+    const ModbusRequest identityRead = BuildIdentityRequest();
+    SendAll(link.Get(), identityRead);
+    ReceiveExactly(link.Get(), kIdentityReplySize, kReplyWait);
+    const std::string message = kAccessCode + serverAddress;
+    SendAll(link.Get(),
+            std::span(reinterpret_cast<const std::uint8_t*>(message.data()), message.size()));
+    // Kept open until the sink ends: closing it is no part of the handshake.
+    m_accessLinks.push_back(std::move(link));
+    return static_cast<int>(m_accessLinks.size());
+}
+
+void FirmwareSink::WaitForNextFile(int connection, std::chrono::milliseconds limit) {
+    const std::uint64_t total = ++m_filesArrived[connection] * m_fileSize;
+    const auto arrived = m_process.WaitForEvent(
+        [&](const PcsSimEvent& event) {
+            return event.Get("event") == "firmware" &&
+                   event.Get("connection") == std::to_string(connection) &&
+                   event.Get("bytes") == std::to_string(total);
+        },
+        limit);
+    if (!arrived)
+        throw std::runtime_error("the sink did not report " + std::to_string(total) +
+                                 " bytes on connection " + std::to_string(connection));
+}

@@ -1,0 +1,32 @@
+// pcs-sim as the receiving end of firmware streams: it counts what arrives without hashing
+// it, so that the sink is not what limits the stream, and reports at once each time another
+// whole file has arrived on a connection.
+#pragma once
+
+#include "PcsSimProcess.h"
+#include "UniqueFd.h"
+
+#include <chrono>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+class FirmwareSink {
+public:
+    FirmwareSink(const std::string& address, std::uint64_t fileSize);
+
+    const std::string& Address() const { return m_address; }
+    // Has the sink connect back to the update server at serverAddress, as an accepted access
+    // message makes it do; returns the number by which the sink reports that connection.
+    int ConnectBack(const std::string& serverAddress);
+    // Waits until one more whole file has arrived on the connection; throws after `limit`.
+    void WaitForNextFile(int connection, std::chrono::milliseconds limit);
+
+private:
+    std::string m_address;
+    std::uint64_t m_fileSize;
+    PcsSimProcess m_process;
+    std::vector<UniqueFd> m_accessLinks;
+    std::map<int, std::uint64_t> m_filesArrived;
+};

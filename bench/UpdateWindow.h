@@ -1,0 +1,28 @@
+// The tool's main window on the offscreen platform with its update server started. The
+// firmware goes out through the transfer that "UPDATE NOW" runs: pieces read from the file,
+// the window's waiting events handled between pieces, the progress bar moved after each.
+#pragma once
+
+#include "app/KestrelDlg.h"
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+class UpdateWindow {
+public:
+    // "PCS IP" holds pcsAddress; the update server listens on serverAddress. Throws when
+    // the server cannot be started.
+    UpdateWindow(const std::string& pcsAddress, const std::string& serverAddress);
+    ~UpdateWindow();
+    UpdateWindow(const UpdateWindow&) = delete;
+    UpdateWindow& operator=(const UpdateWindow&) = delete;
+
+    // Handles the window's events until the PCS has connected to the update server.
+    void WaitForPcs(std::chrono::milliseconds limit);
+    TransferOutcome Send(const std::string& firmwarePath);
+
+private:
+    std::vector<std::string> m_boxes;
+    CKestrelDlg m_dialog;
+};

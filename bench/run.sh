@@ -1,0 +1,78 @@
+#!/usr/bin/env bash
+# Reproduces every figure of the README's Performance table: installs what the benchmarks
+# need, builds build-bench (Release, with the benchmarks), runs the four benchmarks and
+# prints the table. Every Kestrel figure is a ratio against a peer measured in the same run.
+# Usage: bench/run.sh
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build="$root/build-bench"
+logs="$(mktemp -d)"
+trap 'rm -rf "$logs"' EXIT
+
+KESTREL_SETUP_EXTRAS=bench "$root/scripts/setup.sh"
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DKESTREL_BENCH=ON >/dev/null
+cmake --build "$build" -j2 --target kestrel pcs-sim startup-probe bare-dialog \
+    firmware-stream firmware-memory batch-exchange
+
+# Port 502 needs root: a normal user runs the benchmarks in a network namespace of their
+# own that holds only loopback.
+in_loopback_only() {
+    if ((EUID == 0)); then
+        "$@"
+    else
+        unshare -rn sh -c 'ip link set lo up && exec "$@"' sh "$@"
+    fi
+}
+
+run() {
+    local name="$1"
+    shift
+    echo "== $name"
+    in_loopback_only "$@" | tee "$logs/$name.txt"
+}
+
+run stream "$build/bench/firmware-stream"
+run memory "$build/bench/firmware-memory"
+run batch "$build/bench/batch-exchange"
+run startup "$root/bench/startup.sh" "$build"
+
+# The first number after PREFIX on the line of a benchmark's output that starts with PREFIX.
+figure() {
+    awk -v prefix="$2" 'index($0, prefix) == 1 {
+        rest = substr($0, length(prefix) + 1)
+        if (match(rest, /[-+]?[0-9]+(\.[0-9]+)?/)) { print substr(rest, RSTART, RLENGTH); exit }
+    }' "$logs/$1.txt"
+}
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
+# "met" or "not met": whether VALUE OP LIMIT holds, OP being <= or >=.
+verdict() {
+    awk -v value="$1" -v op="$2" -v limit="$3" \
+        'BEGIN { met = (op == "<=") ? value <= limit : value >= limit; print met ? "met" : "not met" }'
+}
+
+tool=$(figure stream "kestrel transfer:")
+plain=$(figure stream "plain 4096-byte loop:")
+limit=$(figure stream "sendfile of the whole file:")
+large=$(figure memory "peak resident memory, 1 GiB file:")
+small=$(figure memory "peak resident memory, 1 MiB file:")
+growth=$(figure memory "peak memory growth:")
+writer=$(figure batch "batch writer:")
+libmodbus=$(figure batch "libmodbus modbus_write_register:")
+read -r shown_ms shown_kib bare_ms bare_kib < <(awk '/^startup  kestrel:/ { print $3, $5, $11, $13 }' "$logs/startup.txt")
+
+stream_ratio=$(ratio "$tool" "$plain")
+batch_ratio=$(ratio "$writer" "$libmodbus")
+startup_ratio=$(ratio "$shown_ms" "$bare_ms")
+startup_memory_ratio=$(ratio "$shown_kib" "$bare_kib")
+cat <<TABLE
+
+| Figure | Kestrel | Peer | Ratio | Goal |
+| --- | --- | --- | --- | --- |
+| Firmware stream, 256 MiB to pcs-sim on loopback | $tool MiB/s | $plain MiB/s (plain blocking loop, same 4096-byte pieces) | $stream_ratio | at least 0.80: $(verdict "$stream_ratio" ">=" 0.80) |
+| Firmware stream against the loopback limit | $tool MiB/s | $limit MiB/s (sendfile of the whole file) | $(ratio "$tool" "$limit") | none (for reference) |
+| Plain loop against the loopback limit | $plain MiB/s | $limit MiB/s (sendfile of the whole file) | $(ratio "$plain" "$limit") | none (for reference) |
+| Peak memory (VmHWM) of a 1 GiB transfer, each size in a process of its own | $large KiB | $small KiB (1 MiB transfer) | $(ratio "$large" "$small") ($growth KiB) | growth at most 2048 KiB: $(verdict "$growth" "<=" 2048) |
+| Batch exchange, 1,000 single-register writes without pause | $writer µs each | $libmodbus µs each (libmodbus modbus_write_register) | $batch_ratio | at most 1.20: $(verdict "$batch_ratio" "<=" 1.20) |
+| Start-up to the first mapped window | $shown_ms ms | $bare_ms ms (bare Qt dialog) | $startup_ratio | at most 1.5: $(verdict "$startup_ratio" "<=" 1.5) |
+| Peak memory at start-up | $shown_kib KiB | $bare_kib KiB (bare Qt dialog) | $startup_memory_ratio | at most 1.5: $(verdict "$startup_memory_ratio" "<=" 1.5) |
+TABLE
