@@ -1,12 +1,14 @@
 // batch-exchange [ROUNDS] [WRITES]: the batch writer's time per write request and reply, with
 // no pause between writes, against libmodbus's modbus_write_register, each writing the same
-// registers of one pcs-sim on loopback in turns whose order changes every round. The figures
-// are medians; the ratio comes last.
+// registers of one pcs-sim on loopback in turns whose order changes every round. Only the
+// writes are timed, not the connect. The figures are medians, the ratio the median of each
+// round's own; it comes last.
 #include "modbus/BatchLink.h"
 #include "modbus/BatchWriter.h"
 #include "modbus/ModbusConstants.h"
 #include "res/Messages.h"
 
+#include "Contender.h"
 #include "Figures.h"
 #include "LibmodbusPeer.h"
 #include "PcsSimProcess.h"
@@ -50,43 +52,42 @@ double BatchWriterSeconds(const std::string& pcsAddress, const std::string& list
     return seconds;
 }
 
-} // namespace
-
-int main(int argc, char** argv) {
-    std::signal(SIGPIPE, SIG_IGN);
-    const int rounds = argc > 1 ? std::stoi(argv[1]) : 15;
-    const int writes = argc > 2 ? std::stoi(argv[2]) : 1000;
+int Run(int rounds, int writes) {
     ScratchFolder scratch;
     const std::string list = scratch.Path("registers.txt");
     WriteRegisterList(list, writes);
     const std::string pcsAddress = UniqueLoopbackAddress(0);
-    PcsSimProcess pcs({"--address", pcsAddress, "--lifetime", "3600"});
+    PcsSimProcess pcs({"--address", pcsAddress, "--lifetime", "900"});
 
-    std::vector<double> writerMicros;
-    std::vector<double> libmodbusMicros;
-    const double perWrite = 1e6 / writes;
-    for (int round = 0; round <= rounds; ++round) {
-        const bool writerFirst = round % 2 == 0;
-        const double first =
-            writerFirst ? BatchWriterSeconds(pcsAddress, list)
-                        : LibmodbusWriteSeconds(pcsAddress, MODBUS_TCP_PORT, writes, RegisterOf);
-        const double second =
-            writerFirst ? LibmodbusWriteSeconds(pcsAddress, MODBUS_TCP_PORT, writes, RegisterOf)
-                        : BatchWriterSeconds(pcsAddress, list);
-        const double writer = (writerFirst ? first : second) * perWrite;
-        const double libmodbus = (writerFirst ? second : first) * perWrite;
-        std::printf("round %d: batch writer %.1f us, libmodbus %.1f us%s\n", round, writer,
-                    libmodbus, round == 0 ? "  (warm-up, not counted)" : "");
-        if (round > 0) {
-            writerMicros.push_back(writer);
-            libmodbusMicros.push_back(libmodbus);
-        }
-    }
-    const double writer = MedianOf(writerMicros);
-    const double libmodbus = MedianOf(libmodbusMicros);
-    std::printf("batch writer: %.1f us per exchange (median of %d rounds of %d writes)\n", writer,
-                rounds, writes);
-    std::printf("libmodbus modbus_write_register: %.1f us per exchange\n", libmodbus);
-    std::printf("batch exchange ratio: %.2f (goal: at most 1.20)\n", writer / libmodbus);
+    const double microsPerWrite = 1e6 / writes;
+    std::vector<Contender> contenders = {
+        {"batch-writer", [&] { return BatchWriterSeconds(pcsAddress, list) * microsPerWrite; }, {}},
+        {"libmodbus",
+         [&] {
+             return LibmodbusWriteSeconds(pcsAddress, MODBUS_TCP_PORT, writes, RegisterOf) *
+                    microsPerWrite;
+         },
+         {}},
+    };
+    RunAlternatingRounds(contenders, rounds, "us");
+    const std::vector<double>& writer = contenders[0].figures;
+    const std::vector<double>& libmodbus = contenders[1].figures;
+    std::printf("batch writer: %.1f us per exchange (median of %d rounds of %d writes)\n",
+                MedianOf(writer), rounds, writes);
+    std::printf("libmodbus modbus_write_register: %.1f us per exchange\n", MedianOf(libmodbus));
+    std::printf("batch exchange ratio: %.2f (median of the rounds' ratios; goal: at most 1.20)\n",
+                MedianRatio(writer, libmodbus));
     return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::signal(SIGPIPE, SIG_IGN);
+    try {
+        return Run(argc > 1 ? std::stoi(argv[1]) : 15, argc > 2 ? std::stoi(argv[2]) : 1000);
+    } catch (const std::exception& failure) {
+        std::fprintf(stderr, "batch-exchange: %s\n", failure.what());
+        return 1;
+    }
 }

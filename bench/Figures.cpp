@@ -14,6 +14,15 @@ double MedianOf(std::vector<double> values) {
     return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
+double MedianRatio(const std::vector<double>& numerators, const std::vector<double>& denominators) {
+    if (numerators.size() != denominators.size())
+        throw std::invalid_argument("figures of different rounds");
+    std::vector<double> ratios;
+    for (std::size_t round = 0; round < numerators.size(); ++round)
+        ratios.push_back(numerators[round] / denominators[round]);
+    return MedianOf(ratios);
+}
+
 double SecondsTaken(const std::function<void()>& action) {
     const auto start = std::chrono::steady_clock::now();
     action();

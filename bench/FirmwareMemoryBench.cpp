@@ -26,7 +26,7 @@ constexpr std::uint64_t kSmallFile = 1ULL << 20;
 constexpr std::uint64_t kLargeFile = 1ULL << 30;
 constexpr double kGoalKiB = 2048;
 
-int TransferOnce(int argc, char** argv, const std::string& firmware) {
+int TransferOnce(int& argc, char** argv, const std::string& firmware) {
     PrivateGuiEnvironment environment;
     QApplication application(argc, argv);
     FirmwareSink sink(UniqueLoopbackAddress(0), std::filesystem::file_size(firmware));
@@ -34,8 +34,7 @@ int TransferOnce(int argc, char** argv, const std::string& firmware) {
     const int connection = sink.ConnectBack(UniqueLoopbackAddress(1));
     window.WaitForPcs(kConnectWait);
     const long beforeKiB = PeakResidentKiB();
-    if (window.Send(firmware) != TransferOutcome::Sent)
-        throw std::runtime_error("the tool's transfer did not finish");
+    window.SendFirmware(firmware);
     sink.WaitForNextFile(connection, kFileWait);
     std::printf("peak_rss_kib %ld before_transfer_kib %ld\n", PeakResidentKiB(), beforeKiB);
     return 0;
@@ -99,7 +98,12 @@ int CompareSizes(int runs) {
 
 int main(int argc, char** argv) {
     std::signal(SIGPIPE, SIG_IGN);
-    if (argc == 3 && std::string(argv[1]) == "--transfer")
-        return TransferOnce(argc, argv, argv[2]);
-    return CompareSizes(argc > 1 ? std::stoi(argv[1]) : 3);
+    try {
+        if (argc == 3 && std::string(argv[1]) == "--transfer")
+            return TransferOnce(argc, argv, argv[2]);
+        return CompareSizes(argc > 1 ? std::stoi(argv[1]) : 3);
+    } catch (const std::exception& failure) {
+        std::fprintf(stderr, "firmware-memory: %s\n", failure.what());
+        return 1;
+    }
 }

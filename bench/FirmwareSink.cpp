@@ -13,10 +13,12 @@ constexpr const char* kAccessCode = "BENCH2024";
 constexpr std::size_t kIdentityReplySize = 25;
 constexpr auto kReplyWait = std::chrono::seconds(3);
 
+// The lifetime ends a sink whose benchmark died without stopping it.
 std::vector<std::string> SinkArguments(const std::string& address, std::uint64_t fileSize) {
-    return {"--address", address,          "--access-code",          kAccessCode,
-            "--discard", "--report-every", std::to_string(fileSize), "--lifetime",
-            "3600"};
+    std::vector<std::string> arguments = {"--address", address, "--access-code", kAccessCode};
+    arguments.insert(arguments.end(), {"--discard", "--report-every", std::to_string(fileSize)});
+    arguments.insert(arguments.end(), {"--lifetime", "900"});
+    return arguments;
 }
 
 } // namespace

@@ -45,7 +45,10 @@ void SendWhole(int socket, const std::string& path) {
     while (offset < status.st_size) {
         const ssize_t sent = ::sendfile(socket, file.Get(), &offset,
                                         static_cast<std::size_t>(status.st_size - offset));
-        if (sent <= 0 && errno != EINTR)
-            throw std::runtime_error(std::string("sendfile: ") + std::strerror(errno));
+        if (sent < 0 && errno == EINTR)
+            continue;
+        if (sent <= 0)
+            throw std::runtime_error("sendfile stopped at byte " + std::to_string(offset) + " of " +
+                                     path);
     }
 }

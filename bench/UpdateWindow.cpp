@@ -51,8 +51,9 @@ void UpdateWindow::WaitForPcs(std::chrono::milliseconds limit) {
     }
 }
 
-TransferOutcome UpdateWindow::Send(const std::string& firmwarePath) {
+void UpdateWindow::SendFirmware(const std::string& firmwarePath) {
     CFile firmware(firmwarePath, CFile::modeRead | CFile::shareExclusive);
     FirmwareTransfer transfer(firmware, m_dialog);
-    return transfer.Run();
+    if (transfer.Run() != TransferOutcome::Sent)
+        ThrowWithBoxes("the transfer did not end as sent", m_boxes);
 }

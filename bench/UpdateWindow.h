@@ -20,7 +20,8 @@ public:
 
     // Handles the window's events until the PCS has connected to the update server.
     void WaitForPcs(std::chrono::milliseconds limit);
-    TransferOutcome Send(const std::string& firmwarePath);
+    // Throws unless the transfer ends as sent.
+    void SendFirmware(const std::string& firmwarePath);
 
 private:
     std::vector<std::string> m_boxes;

@@ -43,7 +43,6 @@ figure() {
         if (match(rest, /[-+]?[0-9]+(\.[0-9]+)?/)) { print substr(rest, RSTART, RLENGTH); exit }
     }' "$logs/$1.txt"
 }
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 # "met" or "not met": whether VALUE OP LIMIT holds, OP being <= or >=.
 verdict() {
     awk -v value="$1" -v op="$2" -v limit="$3" \
@@ -53,25 +52,31 @@ verdict() {
 tool=$(figure stream "kestrel transfer:")
 plain=$(figure stream "plain 4096-byte loop:")
 limit=$(figure stream "sendfile of the whole file:")
+tool_of_limit=$(figure stream "kestrel against the loopback limit:")
+plain_of_limit=$(figure stream "plain loop against the loopback limit:")
+stream_ratio=$(figure stream "firmware stream ratio:")
 large=$(figure memory "peak resident memory, 1 GiB file:")
 small=$(figure memory "peak resident memory, 1 MiB file:")
 growth=$(figure memory "peak memory growth:")
+memory_ratio=$(figure memory "peak memory ratio:")
 writer=$(figure batch "batch writer:")
 libmodbus=$(figure batch "libmodbus modbus_write_register:")
+batch_ratio=$(figure batch "batch exchange ratio:")
+# startup  kestrel: MS ms, KIB KiB peak   bare Qt dialog: MS ms, KIB KiB peak   (median of N)
 read -r shown_ms shown_kib bare_ms bare_kib < <(awk '/^startup  kestrel:/ { print $3, $5, $11, $13 }' "$logs/startup.txt")
+startup_ratio=$(figure startup "startup ratio: time")
+startup_memory_ratio=$(awk '/^startup ratio:/ { sub(/.*peak memory /, ""); print $1 + 0 }' "$logs/startup.txt")
 
-stream_ratio=$(ratio "$tool" "$plain")
-batch_ratio=$(ratio "$writer" "$libmodbus")
-startup_ratio=$(ratio "$shown_ms" "$bare_ms")
-startup_memory_ratio=$(ratio "$shown_kib" "$bare_kib")
 cat <<TABLE
+
+Ratios of the stream and the batch exchange are medians of each round's own ratio.
 
 | Figure | Kestrel | Peer | Ratio | Goal |
 | --- | --- | --- | --- | --- |
 | Firmware stream, 256 MiB to pcs-sim on loopback | $tool MiB/s | $plain MiB/s (plain blocking loop, same 4096-byte pieces) | $stream_ratio | at least 0.80: $(verdict "$stream_ratio" ">=" 0.80) |
-| Firmware stream against the loopback limit | $tool MiB/s | $limit MiB/s (sendfile of the whole file) | $(ratio "$tool" "$limit") | none (for reference) |
-| Plain loop against the loopback limit | $plain MiB/s | $limit MiB/s (sendfile of the whole file) | $(ratio "$plain" "$limit") | none (for reference) |
-| Peak memory (VmHWM) of a 1 GiB transfer, each size in a process of its own | $large KiB | $small KiB (1 MiB transfer) | $(ratio "$large" "$small") ($growth KiB) | growth at most 2048 KiB: $(verdict "$growth" "<=" 2048) |
+| Firmware stream against the loopback limit | $tool MiB/s | $limit MiB/s (sendfile of the whole file) | $tool_of_limit | none (for reference) |
+| Plain loop against the loopback limit | $plain MiB/s | $limit MiB/s (sendfile of the whole file) | $plain_of_limit | none (for reference) |
+| Peak memory (VmHWM) of a 1 GiB transfer, each size in a process of its own | $large KiB | $small KiB (1 MiB transfer) | $memory_ratio ($growth KiB) | growth at most 2048 KiB: $(verdict "$growth" "<=" 2048) |
 | Batch exchange, 1,000 single-register writes without pause | $writer µs each | $libmodbus µs each (libmodbus modbus_write_register) | $batch_ratio | at most 1.20: $(verdict "$batch_ratio" "<=" 1.20) |
 | Start-up to the first mapped window | $shown_ms ms | $bare_ms ms (bare Qt dialog) | $startup_ratio | at most 1.5: $(verdict "$startup_ratio" "<=" 1.5) |
 | Peak memory at start-up | $shown_kib KiB | $bare_kib KiB (bare Qt dialog) | $startup_memory_ratio | at most 1.5: $(verdict "$startup_memory_ratio" "<=" 1.5) |
