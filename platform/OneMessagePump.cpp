@@ -13,7 +13,12 @@ OneMessagePump::~OneMessagePump() {
 }
 
 bool OneMessagePump::PumpWaitingMessage() {
-    if (!m_dialog.EndRequested())
+    // Looking for events costs a system call; a pass that comes sooner than a person
+    // could notice the difference handles none.
+    const auto now = std::chrono::steady_clock::now();
+    if (!m_dialog.EndRequested() && now - m_lastPumped >= kPumpInterval) {
         QCoreApplication::processEvents(QEventLoop::AllEvents);
+        m_lastPumped = now;
+    }
     return !m_dialog.EndRequested();
 }

@@ -1,7 +1,10 @@
 // Keeps a window alive during a long handler: at each call, the events waiting
-// for the GUI thread are handled once. A request to end the dialog that arrives
-// meanwhile stops the pumping and is acted on after the handler has returned.
+// for the GUI thread are handled once, at most every millisecond. A request to end
+// the dialog that arrives meanwhile stops the pumping and is acted on after the
+// handler has returned.
 #pragma once
+
+#include <chrono>
 
 class CDialog;
 
@@ -16,5 +19,8 @@ public:
     bool PumpWaitingMessage();
 
 private:
+    static constexpr std::chrono::milliseconds kPumpInterval{1};
+
     CDialog& m_dialog;
+    std::chrono::steady_clock::time_point m_lastPumped;
 };

@@ -1,7 +1,6 @@
 #include "platform/ProgressCtrl.h"
 
 #include <QProgressBar>
-#include <limits>
 
 namespace {
 
@@ -28,16 +27,22 @@ BOOL CProgressCtrl::Create(DWORD, const RECT& rect, CWnd* parent, UINT controlId
 }
 
 void CProgressCtrl::SetRange64(std::int64_t lower, std::int64_t upper) {
-    constexpr std::int64_t kLargest = std::numeric_limits<int>::max();
-    m_scale = upper / kLargest + 1;
+    m_lower = lower;
+    m_upper = upper;
     if (QProgressBar* bar = BarOf(m_widget))
-        bar->setRange(static_cast<int>(lower / m_scale), static_cast<int>(upper / m_scale));
+        bar->setRange(0, kSteps);
 }
 
 void CProgressCtrl::SetPos64(std::int64_t position) {
-    m_position = position;
     if (QProgressBar* bar = BarOf(m_widget))
-        bar->setValue(static_cast<int>(position / m_scale));
+        bar->setValue(Step(position));
+}
+
+int CProgressCtrl::Step(std::int64_t position) const {
+    if (m_upper <= m_lower)
+        return 0;
+    const long double share = static_cast<long double>(position - m_lower) / (m_upper - m_lower);
+    return static_cast<int>(share * kSteps);
 }
 
 BOOL CProgressCtrl::DestroyWindow() {

@@ -1,5 +1,6 @@
-// A progress bar whose range may exceed what the toolkit's bar holds; positions are
-// scaled down to fit.
+// A progress bar over a 64-bit range. The bar itself moves in a fixed number of steps,
+// finer than any bar is wide, so that a position set many times a second redraws it
+// only when it visibly moves.
 #pragma once
 
 #include "platform/Wnd.h"
@@ -11,10 +12,13 @@ public:
     BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT controlId);
     void SetRange64(std::int64_t lower, std::int64_t upper);
     void SetPos64(std::int64_t position);
-    std::int64_t GetPos64() const { return m_position; }
     BOOL DestroyWindow();
 
 private:
-    std::int64_t m_scale = 1;
-    std::int64_t m_position = 0;
+    static constexpr int kSteps = 10000;
+
+    int Step(std::int64_t position) const;
+
+    std::int64_t m_lower = 0;
+    std::int64_t m_upper = 0;
 };
