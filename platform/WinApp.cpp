@@ -1,7 +1,8 @@
 #include "platform/WinApp.h"
 
+#include "platform/IconFolderEngine.h"
+
 #include <QApplication>
-#include <QDir>
 #include <QFileInfo>
 #include <QIcon>
 #include <csignal>
@@ -35,13 +36,11 @@ HICON AfxLoadIcon(const char* iconFolder) {
     static std::map<std::string, QIcon> loaded;
     auto [entry, inserted] = loaded.try_emplace(iconFolder);
     if (inserted) {
-        // Files are named after their size ("kestrel-48.png"): naming it lets a picture be
-        // decoded only when that size is first drawn.
-        const QDir folder(QString::fromUtf8(iconFolder));
-        for (const QString& file : folder.entryList({"*.png"}, QDir::Files)) {
-            const int size = file.section('-', -1).section('.', 0, 0).toInt();
-            entry->second.addFile(folder.filePath(file), QSize(size, size));
-        }
+        auto* engine = new IconFolderEngine(QString::fromUtf8(iconFolder));
+        if (engine->IsEmpty())
+            delete engine;
+        else
+            entry->second = QIcon(engine);
     }
     return entry->second.isNull() ? nullptr : &entry->second;
 }
