@@ -79,5 +79,7 @@ int AfxWinMain(int argc, char** argv) {
     AfxGetAppName();
     if (CWinApp* app = AfxGetApp())
         app->InitInstance();
-    return 0;
+    // The window has closed: a worker that is parked or still running ends with the
+    // program here, before anything it might reach is torn down.
+    AfxEndProcess(0);
 }

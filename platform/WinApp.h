@@ -33,5 +33,5 @@ const char* AfxGetAppName();
 // Ends the whole process at once with this status, from any thread.
 [[noreturn]] void AfxEndProcess(int exitStatus);
 
-// Starts the toolkit, runs InitInstance of the one application object, returns the exit status.
+// Starts the toolkit, runs InitInstance of the one application object, then ends the process.
 int AfxWinMain(int argc, char** argv);
