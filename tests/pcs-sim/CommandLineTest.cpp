@@ -55,7 +55,15 @@ INSTANTIATE_TEST_SUITE_P(
                     "--discard"},
         RefusedCase{
             "ZeroReportEvery", {"--address", "127.0.0.1", "--report-every", "0"}, "--report-every"},
-        RefusedCase{"PortBeyond16Bits", {"--address", "127.0.0.1", "--port", "65536"}, "--port"}),
+        RefusedCase{"PortBeyond16Bits", {"--address", "127.0.0.1", "--port", "65536"}, "--port"},
+        RefusedCase{"FaultFromWithoutARequestFault",
+                    {"--address", "127.0.0.1", "--fault", "refuse", "--fault-from", "3"},
+                    "--fault-from"},
+        RefusedCase{
+            "OddGarbageHex", {"--address", "127.0.0.1", "--garbage-hex", "abc"}, "--garbage-hex"},
+        RefusedCase{"ZeroStatusFlood",
+                    {"--address", "127.0.0.1", "--status-flood", "0"},
+                    "--status-flood"}),
     [](const auto& info) { return info.param.name; });
 
 SimOptions ParsedOptions(std::vector<std::string> arguments) {
@@ -116,6 +124,19 @@ TEST(CommandLineTest, StreamCountingOptionsReachTheSimulator) {
     const SimOptions defaults = ParsedOptions({});
     EXPECT_FALSE(defaults.discardFirmware);
     EXPECT_FALSE(defaults.reportEvery.has_value());
+}
+
+TEST(CommandLineTest, LoadAndLateFaultOptionsReachTheSimulator) {
+    const SimOptions options =
+        ParsedOptions({"--fault", "garbage", "--fault-from", "99", "--garbage-hex", "00ff10",
+                       "--status-flood", "10485760"});
+    EXPECT_EQ(options.faultFrom, 99U);
+    EXPECT_EQ(options.garbageBytes, HexBytes("00ff10"));
+    EXPECT_EQ(options.statusFlood, 10485760U);
+    const SimOptions defaults = ParsedOptions({});
+    EXPECT_EQ(defaults.faultFrom, 0U);
+    EXPECT_FALSE(defaults.garbageBytes.has_value());
+    EXPECT_EQ(defaults.statusFlood, 0U);
 }
 
 TEST(CommandLineTest, LifeOptionsReachTheSimulator) {

@@ -85,4 +85,26 @@ TEST_F(PcsSimFaultTest, GarbageRepliesWithTheGivenNumberOfBytes) {
     EXPECT_EQ(reply->Get("hex"), ToHex(received));
 }
 
+TEST_F(PcsSimFaultTest, FaultFromAnswersTheFirstRequestsThenAppliesTheFault) {
+    LoopbackConnection connection =
+        StartSimAndConnect({"--fault", "close-on-request", "--fault-from", "2"});
+    for (int answered = 0; answered < 2; ++answered) {
+        connection.Send(HexBytes("000000000006010610000001"));
+        EXPECT_EQ(ToHex(connection.Receive(12, EVENT_TIMEOUT)), "000000000006010610000001");
+    }
+    connection.Send(HexBytes("000000000006010610000001"));
+
+    EXPECT_EQ(connection.WaitForPeerEnd(EVENT_TIMEOUT), PeerEnd::Closed);
+    EXPECT_EQ(sim->EventsNamed("request").size(), 3U);
+    EXPECT_EQ(sim->EventsNamed("reply").size(), 2U);
+}
+
+TEST_F(PcsSimFaultTest, GarbageHexRepliesWithExactlyThoseBytes) {
+    LoopbackConnection connection =
+        StartSimAndConnect({"--fault", "garbage", "--garbage-hex", "a5a5a5a5a5a5a5a5a5a5a5a5a5"});
+    connection.Send(HexBytes(IDENTITY_READ));
+
+    EXPECT_EQ(ToHex(connection.Receive(64, QUIET_PERIOD)), "a5a5a5a5a5a5a5a5a5a5a5a5a5");
+}
+
 } // namespace

@@ -203,6 +203,24 @@ TEST_F(PcsSimFirmwareTest, ConnectTwiceHashesEachConnectionOnItsOwn) {
     EXPECT_EQ(numbers, (std::set<std::string>{"1", "2"}));
 }
 
+TEST_F(PcsSimFirmwareTest, StatusFloodStreamsExactlyThatManyDigitsWhileReadingTheFirmware) {
+    const std::size_t flood = 300'001;
+    StartSim({"--access-code", ACCESS_CODE, "--status-flood", std::to_string(flood)});
+    SendAccessMessage(ACCESS_CODE + updateServerAddress);
+    LoopbackConnection firmware = AcceptFirmwareConnection();
+    const auto image = FirmwareImage(5000);
+    firmware.Send(image);
+
+    const auto text = firmware.Receive(flood + 1, EVENT_TIMEOUT);
+    ASSERT_EQ(text.size(), flood);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        ASSERT_EQ(text[i], '0' + i % 10) << "at " << i;
+    }
+    EXPECT_TRUE(sim->WaitForEvent(EventWith("status_flood_sent", "bytes", std::to_string(flood)),
+                                  EVENT_TIMEOUT));
+    EXPECT_TRUE(sim->WaitForEvent(FirmwareCount("firmware", image.size()), EVENT_TIMEOUT));
+}
+
 class PcsSimDropTest : public PcsSimFirmwareTest,
                        public ::testing::WithParamInterface<std::size_t> {};
 

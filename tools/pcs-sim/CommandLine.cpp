@@ -14,6 +14,7 @@ namespace {
 constexpr std::size_t ACCESS_CODE_LENGTH = 9;
 constexpr std::size_t MAX_STATUS_BYTES = 4096;
 constexpr std::size_t MAX_GARBAGE_SIZE = 4096;
+constexpr std::uint64_t MAX_STATUS_FLOOD = std::uint64_t{1} << 30;
 constexpr double MAX_LIFETIME_SECONDS = 7 * 24 * 3600;
 
 // Each rule stores its value into the options and returns an error text, empty when fine.
@@ -123,6 +124,15 @@ std::string StoreFault(SimOptions& options, std::string_view value) {
     return "expected silent, close-on-request, wrong-echo, refuse or garbage";
 }
 
+std::string StoreGarbageHex(SimOptions& options, std::string_view value) {
+    const auto bytes = ParseHex(value);
+    if (!bytes || bytes->size() > MAX_GARBAGE_SIZE) {
+        return "expected an even number of hex digits, at most 4096 bytes";
+    }
+    options.garbageBytes = *bytes;
+    return {};
+}
+
 std::string StoreLifetime(SimOptions& options, std::string_view value) {
     double seconds = 0;
     const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), seconds);
@@ -134,7 +144,7 @@ std::string StoreLifetime(SimOptions& options, std::string_view value) {
     return {};
 }
 
-constexpr std::array<OptionRule, 25> RULES = {{
+constexpr std::array<OptionRule, 28> RULES = {{
     {"--address", true, StoreAddress},
     {"--port", true,
      [](SimOptions& o, std::string_view v) {
@@ -194,6 +204,15 @@ constexpr std::array<OptionRule, 25> RULES = {{
      [](SimOptions& o, std::string_view v) {
          return StoreNumber(o.garbageSize, v, 0, MAX_GARBAGE_SIZE);
      }},
+    {"--fault-from", true,
+     [](SimOptions& o, std::string_view v) {
+         return StoreNumber(o.faultFrom, v, 0, UINT64_MAX);
+     }},
+    {"--garbage-hex", true, StoreGarbageHex},
+    {"--status-flood", true,
+     [](SimOptions& o, std::string_view v) {
+         return StoreNumber(o.statusFlood, v, 1, MAX_STATUS_FLOOD);
+     }},
     {"--drop-after", true,
      [](SimOptions& o, std::string_view v) {
          return StoreLimit(o.readLimits.dropAfter, v, 0);
@@ -240,6 +259,10 @@ std::string CheckCombination(const SimOptions& options, const std::set<std::stri
     }
     if (seen.contains("--pause-after") != seen.contains("--pause-ms")) {
         return "--pause-after and --pause-ms go together";
+    }
+    if (seen.contains("--fault-from") && options.fault != FaultMode::Silent &&
+        options.fault != FaultMode::CloseOnRequest && options.fault != FaultMode::Garbage) {
+        return "--fault-from goes with --fault silent, close-on-request or garbage";
     }
     if (options.discardFirmware && options.keepFirmware) {
         return "--discard keeps nothing: it cannot go with --keep-firmware";
@@ -300,8 +323,13 @@ Events are printed on standard output, one JSON object a line.
                             have arrived, instead of after each pause in the stream
   --status-text TEXT        status text sent on the firmware connection (repeatable)
   --status-hex HEX          status bytes sent on the firmware connection (repeatable)
+  --status-flood N          stream N bytes of text, the digits 0-9 over and over, on
+                            each firmware connection as fast as the tool takes them
   --fault MODE              silent, close-on-request, wrong-echo, refuse or garbage
+  --fault-from K            answer the first K requests normally, then apply --fault
+                            (silent, close-on-request or garbage)
   --garbage-size N          bytes of each garbage reply (default 12)
+  --garbage-hex HEX         these bytes as each garbage reply, instead of random ones
   --drop-after N            close the firmware connection after N bytes
   --read-rate N             read the firmware at about N bytes a second
   --pause-after N           stop reading the firmware after N bytes ...

@@ -13,6 +13,7 @@ constexpr auto CONNECT_TIMEOUT = std::chrono::seconds(3);
 constexpr auto IDLE_BEFORE_REPORT = std::chrono::milliseconds(100);
 constexpr auto STATUS_SPACING = std::chrono::milliseconds(50);
 constexpr std::size_t READ_BUFFER_SIZE = 64 * 1024;
+constexpr std::uint64_t FLOOD_CHUNK = 64 * 1024;
 
 std::string KeptFirmwarePath(const std::string& path, int number) {
     return number == 1 ? path : path + '.' + std::to_string(number);
@@ -29,10 +30,17 @@ short FirmwareSession::PollEvents(Clock::time_point now) const {
     if (state_ == State::Connecting) {
         return POLLOUT;
     }
-    return state_ == State::Streaming && policy_->Allowance(now) > 0 ? POLLIN : 0;
+    if (state_ != State::Streaming) {
+        return 0;
+    }
+    const short reading = policy_->Allowance(now) > 0 ? POLLIN : 0;
+    return static_cast<short>(reading | (Flooding() ? POLLOUT : 0));
 }
 
 void FirmwareSession::OnReady(short readyEvents, Clock::time_point now) {
+    if (state_ == State::Streaming && (readyEvents & POLLOUT) != 0 && Flooding()) {
+        SendFlood();
+    }
     if (state_ == State::Connecting) {
         FinishConnecting(now);
     } else if (state_ == State::Streaming && (readyEvents & POLLIN) != 0) {
@@ -164,6 +172,24 @@ void FirmwareSession::SendDueStatus(Clock::time_point now) {
     context_.log.Print(Event("status_sent").AddNumber("bytes", static_cast<std::int64_t>(sent)));
     ++nextStatus_;
     nextStatusAt_ = now + STATUS_SPACING;
+}
+
+bool FirmwareSession::Flooding() const {
+    return floodSent_ < context_.options.statusFlood;
+}
+
+void FirmwareSession::SendFlood() {
+    const std::uint64_t left = context_.options.statusFlood - floodSent_;
+    std::vector<std::uint8_t> text(
+        static_cast<std::size_t>(std::min<std::uint64_t>(left, FLOOD_CHUNK)));
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        text[i] = static_cast<std::uint8_t>('0' + (floodSent_ + i) % 10);
+    }
+    floodSent_ += SendNow(socket_.Get(), text);
+    if (!Flooding()) {
+        context_.log.Print(
+            Event("status_flood_sent").AddNumber("bytes", static_cast<std::int64_t>(floodSent_)));
+    }
 }
 
 void FirmwareSession::ReportProgress() {

@@ -35,6 +35,9 @@ private:
     void Receive(Clock::time_point now);
     void CountReceived(std::size_t size);
     void SendDueStatus(Clock::time_point now);
+    bool Flooding() const;
+    // Sends as much of the --status-flood text as the socket takes now.
+    void SendFlood();
     void ReportProgress();
     void Close();
     JsonLine Event(std::string_view name) const;
@@ -54,6 +57,7 @@ private:
     Clock::time_point lastData_;
     std::size_t nextStatus_ = 0;
     Clock::time_point nextStatusAt_;
+    std::uint64_t floodSent_ = 0;
     std::ofstream kept_;
     std::vector<std::uint8_t> buffer_;
 };

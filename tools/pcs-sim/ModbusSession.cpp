@@ -58,20 +58,17 @@ void ModbusSession::HandleRequest(const std::vector<std::uint8_t>& bytes) {
                            .AddText("event", "request")
                            .AddText("peer", peerText_)
                            .AddText("hex", ToHex(bytes)));
-    switch (context_.options.fault) {
+    const FaultMode fault = ActiveFault();
+    ++context_.requestsSeen;
+    switch (fault) {
     case FaultMode::CloseOnRequest:
         Close();
         return;
     case FaultMode::Silent:
         return;
-    case FaultMode::Garbage: {
-        std::vector<std::uint8_t> garbage(context_.options.garbageSize);
-        std::uniform_int_distribution<int> byteValue(0, 255);
-        std::generate(garbage.begin(), garbage.end(),
-                      [&] { return static_cast<std::uint8_t>(byteValue(context_.random)); });
-        Reply(garbage);
+    case FaultMode::Garbage:
+        Reply(GarbageReply());
         return;
-    }
     default:
         break;
     }
@@ -88,8 +85,24 @@ void ModbusSession::HandleRequest(const std::vector<std::uint8_t>& bytes) {
     }
 }
 
+FaultMode ModbusSession::ActiveFault() const {
+    return context_.requestsSeen >= context_.options.faultFrom ? context_.options.fault
+                                                               : FaultMode::None;
+}
+
+std::vector<std::uint8_t> ModbusSession::GarbageReply() {
+    if (context_.options.garbageBytes) {
+        return *context_.options.garbageBytes;
+    }
+    std::vector<std::uint8_t> garbage(context_.options.garbageSize);
+    std::uniform_int_distribution<int> byteValue(0, 255);
+    std::generate(garbage.begin(), garbage.end(),
+                  [&] { return static_cast<std::uint8_t>(byteValue(context_.random)); });
+    return garbage;
+}
+
 void ModbusSession::HandleAccessMessage(const std::vector<std::uint8_t>& bytes) {
-    if (context_.options.fault == FaultMode::CloseOnRequest) {
+    if (ActiveFault() == FaultMode::CloseOnRequest) {
         Close();
         return;
     }

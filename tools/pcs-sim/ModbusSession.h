@@ -23,6 +23,9 @@ public:
 private:
     void HandleRequest(const std::vector<std::uint8_t>& bytes);
     void HandleAccessMessage(const std::vector<std::uint8_t>& bytes);
+    // The --fault mode once --fault-from requests have been answered, none before.
+    FaultMode ActiveFault() const;
+    std::vector<std::uint8_t> GarbageReply();
     void Reply(std::span<const std::uint8_t> bytes);
     void Close();
 

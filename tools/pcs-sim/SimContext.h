@@ -17,4 +17,5 @@ struct SimContext {
     const IdentityBook& identities;
     std::mt19937& random;
     std::function<void(std::uint32_t updateServer)> connectBack;
+    std::uint64_t requestsSeen = 0; // on every connection, for --fault-from
 };

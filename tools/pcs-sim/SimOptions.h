@@ -30,7 +30,10 @@ struct SimOptions {
     std::optional<std::uint64_t> reportEvery; // report the count at each multiple, not when idle
     std::vector<std::vector<std::uint8_t>> statusMessages;
     FaultMode fault = FaultMode::None;
+    std::uint64_t faultFrom = 0; // requests answered normally before the fault applies
     std::size_t garbageSize = 12;
+    std::optional<std::vector<std::uint8_t>> garbageBytes; // instead of random bytes
+    std::uint64_t statusFlood = 0; // bytes of text streamed on each firmware connection
     ReadLimits readLimits;
     bool dumpRegisters = false;
     std::chrono::milliseconds lifetime{600'000};
