@@ -67,9 +67,13 @@ CMenu* CDialog::GetSystemMenu(BOOL revert) {
     return revert ? nullptr : m_systemMenu.get();
 }
 
-void CDialog::SetIcon(HICON icon, BOOL) {
+void CDialog::SetIcon(HICON icon, BOOL bigIcon) {
+    // The window system gets the two sizes it shows (title bar and task switcher);
+    // handing it every size of the icon would cost more at start-up than it shows.
+    constexpr int kBigSide = 32;
+    constexpr int kSmallSide = 16;
     if (m_window && icon)
-        m_window->setWindowIcon(*icon);
+        m_window->AddWindowIcon(icon->pixmap(bigIcon ? kBigSide : kSmallSide));
 }
 
 void CDialog::PerformSysCommand(UINT commandId, LPARAM param) {

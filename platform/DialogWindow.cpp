@@ -76,6 +76,11 @@ QWidget* DialogWindow::Control(int controlId) const {
     return found == m_controls.end() ? nullptr : found->second;
 }
 
+void DialogWindow::AddWindowIcon(const QPixmap& picture) {
+    m_windowIcon.addPixmap(picture);
+    setWindowIcon(m_windowIcon);
+}
+
 void DialogWindow::FocusFirstTabStop() {
     for (const ControlTemplate& control : m_template.controls) {
         QWidget* widget = Control(control.id);

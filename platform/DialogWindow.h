@@ -5,6 +5,7 @@
 #include "platform/DialogTemplate.h"
 
 #include <QDialog>
+#include <QIcon>
 #include <QMenu>
 #include <map>
 
@@ -17,6 +18,7 @@ public:
     QWidget* Control(int controlId) const;
     QMenu* SystemMenu() { return &m_systemMenu; }
     void FocusFirstTabStop();
+    void AddWindowIcon(const QPixmap& picture);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -35,6 +37,7 @@ private:
     CDialog& m_owner;
     const DialogTemplate& m_template;
     QMenu m_systemMenu;
+    QIcon m_windowIcon;
     std::map<int, QWidget*> m_controls;
     int m_baseUnitX = 0;
     int m_baseUnitY = 0;

@@ -77,12 +77,16 @@ TEST_F(StartupState, EveryControlCarriesItsNameAndWhatAScreenReaderAnnounces) {
         EXPECT_EQ(Find(name)->accessibleName().toStdString(), announced) << name;
 }
 
-TEST_F(StartupState, TheWindowCarriesTheIconInEverySizeFrom16To256) {
+TEST_F(StartupState, TheIconComesInEverySizeFrom16To256AndTheWindowShowsItsBigAndSmallOnes) {
     OpenDialog();
-    const QList<QSize> sizes = Window()->windowIcon().availableSizes();
+    ASSERT_NE(m_dialog->m_hIcon, nullptr);
+    const QList<QSize> sizes = m_dialog->m_hIcon->availableSizes();
     for (const int side : {16, 24, 32, 48, 64, 128, 256})
         EXPECT_TRUE(sizes.contains(QSize(side, side))) << side;
-    EXPECT_FALSE(Window()->windowIcon().pixmap(48).isNull());
+    EXPECT_EQ(m_dialog->m_hIcon->pixmap(256).size(), QSize(256, 256));
+    const QList<QSize> shown = Window()->windowIcon().availableSizes();
+    EXPECT_TRUE(shown.contains(QSize(16, 16)));
+    EXPECT_TRUE(shown.contains(QSize(32, 32)));
 }
 
 TEST_F(StartupState, PasswordFieldMasksWhatIsTyped) {
