@@ -1,5 +1,5 @@
 // A progress bar over a 64-bit range. The bar itself moves in a fixed number of steps,
-// finer than any bar is wide, so that a position set many times a second redraws it
+// finer than the update bar is wide, so that a position set many times a second redraws it
 // only when it visibly moves.
 #pragma once
 
@@ -15,7 +15,7 @@ public:
     BOOL DestroyWindow();
 
 private:
-    static constexpr int kSteps = 10000;
+    static constexpr int kSteps = 1000;
 
     int Step(std::int64_t position) const;
 

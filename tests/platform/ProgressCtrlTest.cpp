@@ -29,7 +29,7 @@ TEST_F(ProgressBar, ARangeBeyond2GiBIsShownInProportion) {
     const std::int64_t length = 5LL * 1024 * 1024 * 1024 + 7;
     m_progress.SetRange64(0, length);
     m_progress.SetPos64(length / 4);
-    EXPECT_NEAR(Shown(), 0.25, 0.001);
+    EXPECT_NEAR(Shown(), 0.25, 0.002); // within one step of the bar
     m_progress.SetPos64(length);
     EXPECT_DOUBLE_EQ(Shown(), 1.0);
 }
