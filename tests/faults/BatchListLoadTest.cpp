@@ -79,8 +79,10 @@ TEST_P(BatchListLoad, EndsWithOneClearMessageInBoundedMemory) {
     ResetPeakResident();
     const std::size_t peakBefore = PeakResidentKib();
     const std::vector<std::string> shown = RunWriter();
-    EXPECT_LT(PeakResidentKib(), peakBefore + kPeakGrowthLimitKib)
-        << "from " << peakBefore << " KiB";
+    if (ResidentMemoryShowsGrowth()) {
+        EXPECT_LT(PeakResidentKib(), peakBefore + kPeakGrowthLimitKib)
+            << "from " << peakBefore << " KiB";
+    }
     EXPECT_EQ(OpenDescriptorCount(), descriptorsBefore);
     EXPECT_EQ(shown, std::vector<std::string>{GetParam().message});
     CloseLink();

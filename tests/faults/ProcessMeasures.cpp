@@ -35,3 +35,11 @@ std::size_t PeakResidentKib() {
 void ResetPeakResident() {
     std::ofstream("/proc/self/clear_refs") << "5";
 }
+
+bool ResidentMemoryShowsGrowth() {
+#ifdef __SANITIZE_ADDRESS__
+    return false;
+#else
+    return true;
+#endif
+}

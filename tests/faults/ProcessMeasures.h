@@ -9,3 +9,6 @@ std::size_t ResidentKib();
 std::size_t PeakResidentKib();
 // Starts the peak over from the memory resident now.
 void ResetPeakResident();
+// False under AddressSanitizer, whose quarantine keeps freed memory resident: growth then
+// tells nothing about the program.
+bool ResidentMemoryShowsGrowth();

@@ -99,8 +99,10 @@ TEST_F(UpdateServerLoad, AThousandConnectionsKeepMemoryBoundedAndStrangersRefuse
     EXPECT_EQ(tally.bytesToStrangers, 0u);
     EXPECT_EQ(LinesEndingWith(Messages::ClientRefused), tally.fromStrangers);
     EXPECT_EQ(CountLines(m_pcsAddress + Messages::ClientJoined), tally.fromPcs + 1);
-    EXPECT_LT(ResidentKib(), residentBefore + kChurnGrowthLimitKib)
-        << "from " << residentBefore << " KiB";
+    if (ResidentMemoryShowsGrowth()) {
+        EXPECT_LT(ResidentKib(), residentBefore + kChurnGrowthLimitKib)
+            << "from " << residentBefore << " KiB";
+    }
     // A refused stranger leaves no descriptor behind.
     EXPECT_LE(OpenDescriptorCount(), descriptorsBefore + tally.fromPcs);
 
