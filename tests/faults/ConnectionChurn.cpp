@@ -5,8 +5,10 @@
 ChurnTally RunConnectionChurn(const ChurnPlan& plan) {
     ChurnTally tally;
     std::size_t strangersMet = 0;
+    const auto deadline = std::chrono::steady_clock::now() + plan.total;
     for (std::size_t index = 0; index < plan.connections; ++index) {
-        if (index > 0 && plan.going && !*plan.going)
+        if (std::chrono::steady_clock::now() >= deadline ||
+            (index > 0 && plan.going && !*plan.going))
             break;
         const bool fromPcs = !plan.pcsAddress.empty() && index % 2 == 0;
         const std::string& source =

@@ -16,6 +16,7 @@ struct ChurnPlan {
     std::vector<std::string> strangerAddresses;
     std::size_t connections = 0;
     std::chrono::milliseconds waitEach{0}; // for a connect, and for a stranger's refusal
+    std::chrono::milliseconds total{0};    // no connection starts after this long
     // When given, no connection after the first starts once it has turned false.
     const std::atomic<bool>* going = nullptr;
 };

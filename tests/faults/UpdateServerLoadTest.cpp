@@ -20,6 +20,8 @@ namespace {
 constexpr std::size_t kMostBytesPerLine = 50;
 constexpr auto kFloodLimit = 240s;
 constexpr std::size_t kChurnConnections = 1000;
+constexpr auto kWaitEach = 3s;
+constexpr auto kChurnLimit = 120s;
 // Above what the list lines and the kept connections take (under 1 MiB), below what four
 // kilobytes more for every connection would.
 constexpr std::size_t kChurnGrowthLimitKib = 4 * 1024;
@@ -37,10 +39,10 @@ protected:
         return strangers;
     }
 
-    // Pumps the window's events until the future is ready.
-    template <class Result> Result Await(std::future<Result>& pending) {
-        EXPECT_TRUE(
-            WaitUntil([&] { return pending.wait_for(0ms) == std::future_status::ready; }, 240s));
+    // Pumps the window's events until the churn has ended, as it does within its limits.
+    static ChurnTally Await(std::future<ChurnTally>& pending) {
+        EXPECT_TRUE(WaitUntil([&] { return pending.wait_for(0ms) == std::future_status::ready; },
+                              kChurnLimit + 3 * kWaitEach));
         return pending.get();
     }
 
@@ -85,7 +87,8 @@ TEST_F(UpdateServerLoad, AThousandConnectionsKeepMemoryBoundedAndStrangersRefuse
     ConnectPcs();
     const std::string server = AddressText("IDC_SERVER_IP");
     const ChurnPlan plan{server,      UPDATE_SERVER_PORT, m_pcsAddress,
-                         Strangers(), kChurnConnections,  3s};
+                         Strangers(), kChurnConnections,  kWaitEach,
+                         kChurnLimit};
     const std::size_t descriptorsBefore = OpenDescriptorCount();
     const std::size_t residentBefore = ResidentKib();
 
@@ -140,13 +143,8 @@ TEST_F(UpdateServerLoad, StrangersDuringAnUpdateGetNothingAndThePcsGetsTheWholeF
     ChooseFirmware(firmware);
     const std::string stranger = UniqueLoopbackAddress(10);
     std::atomic<bool> updating = true;
-    const ChurnPlan plan{AddressText("IDC_SERVER_IP"),
-                         UPDATE_SERVER_PORT,
-                         "",
-                         {stranger},
-                         kStrangersDuringUpdate,
-                         3s,
-                         &updating};
+    const ChurnPlan plan{AddressText("IDC_SERVER_IP"), UPDATE_SERVER_PORT, "",          {stranger},
+                         kStrangersDuringUpdate,       kWaitEach,          kChurnLimit, &updating};
     std::future<ChurnTally> strangers = std::async(std::launch::async, RunConnectionChurn, plan);
 
     Click("IDC_UPDATE_NOW");
