@@ -105,7 +105,10 @@ QWidget* DialogWindow::CreateControl(const ControlTemplate& control) {
         return new QGroupBox(QString::fromUtf8(control.text), this);
     case ControlKind::ListBox: {
         auto* list = new QListWidget(this);
+        // Lines arrive one at a time and never stop being added: laying the items out in
+        // batches keeps each new line's cost from growing with the list.
         list->setUniformItemSizes(true);
+        list->setLayoutMode(QListView::Batched);
         list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         list->setFrameShadow(QFrame::Sunken);
         return list;
