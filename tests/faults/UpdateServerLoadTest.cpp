@@ -78,8 +78,8 @@ TEST_F(UpdateServerLoad, EveryCharacterOfHalfAMegabyteOfStatusTextIsShown) {
 }
 
 TEST_F(UpdateServerLoad, EveryCharacterOfTenMegabytesOfStatusTextIsShown) {
-    GTEST_SKIP() << "The message list takes over a millisecond a line, more as it grows: after "
-                    "240 s fewer than half of the 10 MB had been shown.";
+    GTEST_SKIP() << "The message list takes about two milliseconds a line, more as it grows: "
+                    "after 240 s only 5.6 of the 10 MB had been shown.";
     ExpectEveryCharacterShown(10 * 1024 * 1024);
 }
 
