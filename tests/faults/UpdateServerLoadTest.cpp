@@ -73,13 +73,7 @@ protected:
     }
 };
 
-TEST_F(UpdateServerLoad, EveryCharacterOfHalfAMegabyteOfStatusTextIsShown) {
-    ExpectEveryCharacterShown(512 * 1024);
-}
-
 TEST_F(UpdateServerLoad, EveryCharacterOfTenMegabytesOfStatusTextIsShown) {
-    GTEST_SKIP() << "The message list takes about two milliseconds a line, more as it grows: "
-                    "after 240 s only 5.6 of the 10 MB had been shown.";
     ExpectEveryCharacterShown(10 * 1024 * 1024);
 }
 
