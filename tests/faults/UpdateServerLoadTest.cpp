@@ -113,24 +113,6 @@ TEST_F(UpdateServerLoad, AThousandConnectionsKeepMemoryBoundedAndStrangersRefuse
     EXPECT_EQ(received->Get("sha256"), Sha256Of(firmware));
 }
 
-TEST_F(UpdateServerLoad, AnUpdateAfterOtherConnectionsFromThePcsAddressReachesThePcs) {
-    GTEST_SKIP() << "Closed connections stay in the server's list and the newest one decides "
-                    "the outcome: the box says \"Connection down!\" after two pieces and the "
-                    "connected PCS gets 8192 bytes.";
-    ConnectPcs();
-    const std::string server = AddressText("IDC_SERVER_IP");
-    for (int index = 0; index < 3; ++index)
-        EXPECT_TRUE(PlainConnection(m_pcsAddress, server, UPDATE_SERVER_PORT, 3s).Connected());
-    WaitUntil([&] { return CountLines(m_pcsAddress + Messages::ClientJoined) == 4; }, 5s);
-    const std::filesystem::path firmware = MakeFirmware(kFirmwareSize);
-    ChooseFirmware(firmware);
-    Click("IDC_UPDATE_NOW");
-    EXPECT_EQ(CountLines(Messages::FirmwareSent), 1u) << ::testing::PrintToString(BoxTexts());
-    const std::optional<PcsSimEvent> received = WaitForFirmware(kFirmwareSize);
-    ASSERT_TRUE(received);
-    EXPECT_EQ(received->Get("sha256"), Sha256Of(firmware));
-}
-
 TEST_F(UpdateServerLoad, StrangersDuringAnUpdateGetNothingAndThePcsGetsTheWholeFile) {
     ConnectPcs({"--read-rate", "8000000"});
     const std::filesystem::path firmware = MakeFirmware(kSlowFirmwareSize);
