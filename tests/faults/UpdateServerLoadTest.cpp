@@ -2,7 +2,6 @@
 // thousand short connections from the PCS address and from strangers.
 #include "ConnectionChurn.h"
 #include "FirmwareFaultFixture.h"
-#include "PlainConnection.h"
 #include "ProcessMeasures.h"
 #include "StatusTextTally.h"
 #include "UniqueLoopbackAddress.h"
