@@ -5,6 +5,8 @@
 #include "modbus/AdapterCursor.h"
 #include "res/Messages.h"
 
+#include <fstream>
+
 using namespace std::chrono_literals;
 
 namespace {
@@ -89,6 +91,19 @@ TEST_F(FirmwareUpdate, ASecondUpdateSendsTheWholeFileAgainFromItsFirstByte) {
     const std::optional<PcsSimEvent> received = WaitForFirmware(2 * size);
     ASSERT_TRUE(received);
     EXPECT_EQ(received->Get("sha256"), Sha256OfRepeated(firmware, 2));
+}
+
+TEST_F(FirmwareUpdate, AFileOf2GiBOrMoreIsSentWhole) {
+    // Beyond what 32 bits count; sparse, so it costs no disk. The PCS counts the bytes.
+    constexpr std::uint64_t kSize = (std::uint64_t{1} << 31) + 4097;
+    ConnectPcs({"--discard", "--report-every", std::to_string(kSize)});
+    const std::filesystem::path firmware = m_folder / "large-firmware.bin";
+    std::ofstream(firmware, std::ios::binary).close();
+    std::filesystem::resize_file(firmware, kSize);
+    ChooseFirmware(firmware);
+    Click("IDC_UPDATE_NOW");
+    EXPECT_EQ(CountLines(Messages::FirmwareSent), 1u) << ::testing::PrintToString(BoxTexts());
+    EXPECT_TRUE(WaitForFirmware(kSize));
 }
 
 } // namespace
