@@ -2,7 +2,7 @@
 // how the texts the PCS sends become lines.
 #include "FirmwareUpdateFixture.h"
 
-#include "LoopbackClient.h"
+#include "PlainConnection.h"
 #include "UniqueLoopbackAddress.h"
 #include "res/Messages.h"
 #include "server/UpdateServerPort.h"
@@ -43,7 +43,7 @@ TEST_F(UpdateServer, BothConnectionsOfThePcsReceiveEveryByte) {
 TEST_F(UpdateServer, AStrangerIsRefusedAndClosedWhileThePcsGetsTheWholeFile) {
     ConnectPcs();
     const std::string strangerAddress = UniqueLoopbackAddress(9);
-    LoopbackClient stranger(strangerAddress, AddressText("IDC_SERVER_IP"), UPDATE_SERVER_PORT);
+    PlainConnection stranger(strangerAddress, AddressText("IDC_SERVER_IP"), UPDATE_SERVER_PORT, 3s);
     ASSERT_TRUE(stranger.Connected());
     ASSERT_TRUE(WaitForLine(strangerAddress + Messages::ClientRefused, 5s))
         << ::testing::PrintToString(MessageLines());
@@ -53,7 +53,7 @@ TEST_F(UpdateServer, AStrangerIsRefusedAndClosedWhileThePcsGetsTheWholeFile) {
     const std::optional<PcsSimEvent> received = WaitForFirmware(size);
     ASSERT_TRUE(received);
     EXPECT_EQ(received->Get("sha256"), Sha256Of(firmware));
-    const LoopbackClient::Received strangerGot = stranger.ReadUntilClosed(2s);
+    const PlainConnection::Received strangerGot = stranger.ReadUntilClosed(2s);
     EXPECT_TRUE(strangerGot.closedByServer);
     EXPECT_EQ(strangerGot.bytes, 0u);
 }
