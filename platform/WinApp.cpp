@@ -45,10 +45,6 @@ HICON AfxLoadIcon(const char* iconFolder) {
     return entry->second.isNull() ? nullptr : &entry->second;
 }
 
-HICON CWinApp::LoadIcon(const char* iconFolder) const {
-    return AfxLoadIcon(iconFolder);
-}
-
 CWinApp* AfxGetApp() {
     return g_application;
 }

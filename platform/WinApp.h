@@ -17,8 +17,6 @@ public:
 
     virtual BOOL InitInstance() { return FALSE; }
 
-    HICON LoadIcon(const char* iconFolder) const;
-
     CWnd* m_pMainWnd = nullptr;
 };
 

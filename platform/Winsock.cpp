@@ -1,16 +1,10 @@
 #include "platform/Winsock.h"
 
-#include <atomic>
 #include <cerrno>
 #include <poll.h>
 #include <thread>
 
-namespace {
-std::atomic<int> g_startCount{0};
-} // namespace
-
 int WSAStartup(WORD versionRequested, WSADATA* data) {
-    ++g_startCount;
     if (data) {
         data->wVersion = versionRequested;
         data->wHighVersion = MAKEWORD(2, 2);
@@ -19,14 +13,7 @@ int WSAStartup(WORD versionRequested, WSADATA* data) {
 }
 
 int WSACleanup() {
-    int count = g_startCount.load();
-    while (count > 0 && !g_startCount.compare_exchange_weak(count, count - 1)) {
-    }
-    return count > 0 ? 0 : SOCKET_ERROR;
-}
-
-int WSAStartupCount() {
-    return g_startCount.load();
+    return 0;
 }
 
 int closesocket(SOCKET socket) {

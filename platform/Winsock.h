@@ -30,11 +30,10 @@ constexpr BYTE HIBYTE(WORD word) {
     return static_cast<BYTE>(word >> 8);
 }
 
-// The socket layer needs no start here: the counts are kept so that every start and
-// release pair up as they would where it does.
+// The socket layer needs no start here: both always succeed, so the program's starts
+// and releases stay where a platform that needs them has them.
 int WSAStartup(WORD versionRequested, WSADATA* data);
 int WSACleanup();
-int WSAStartupCount();
 
 int closesocket(SOCKET socket);
 int ioctlsocket(SOCKET socket, unsigned long command, unsigned long* argument);

@@ -18,10 +18,6 @@ BOOL CWnd::EnableWindow(BOOL enable) {
     return wasDisabled;
 }
 
-BOOL CWnd::IsWindowEnabled() const {
-    return m_widget && m_widget->isEnabled() ? TRUE : FALSE;
-}
-
 void CWnd::SetWindowText(const std::string& text) {
     const QString qtext = QString::fromStdString(text);
     if (auto* edit = qobject_cast<QLineEdit*>(m_widget.data()))

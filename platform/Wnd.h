@@ -18,7 +18,6 @@ public:
     QWidget* GetSafeHwnd() const { return m_widget.data(); }
 
     BOOL EnableWindow(BOOL enable = TRUE);
-    BOOL IsWindowEnabled() const;
     void SetWindowText(const std::string& text);
     std::string GetWindowText() const;
     int MessageBox(const std::string& text, const char* caption = nullptr, UINT type = MB_OK);
