@@ -5,6 +5,6 @@
 
 UINT AccessHandshakeProc(LPVOID mainWindow) {
     HandshakeDialogSteps steps(*static_cast<CKestrelDlg*>(mainWindow));
-    AccessHandshake(steps).Run();
+    steps.Conclude(AccessHandshake(steps).Run());
     return 0;
 }

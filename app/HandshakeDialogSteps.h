@@ -4,6 +4,7 @@
 
 #include "app/KestrelDlg.h"
 #include "modbus/AccessHandshakeHost.h"
+#include "modbus/HandshakeOutcome.h"
 
 class HandshakeDialogSteps : public AccessHandshakeHost {
 public:
@@ -13,13 +14,16 @@ public:
     bool IsAccessCode(const std::string& typed) const override;
     void EnableChooseFirmware() override;
     std::uint32_t ReadPcsAddress() override;
-    void SetServerAddress(const std::array<std::uint8_t, 4>& octets) override;
-    void RestartUpdateServer() override;
-    void AddMessageLine(const std::string& line) override;
-    void ShowMessage(const char* text) override;
-    void ArmSuccessor() override;
     std::optional<LocalAddressList> LocalHostAddresses() override;
+    void KeepUpdateServer() override;
+    void MoveUpdateServer(const std::array<std::uint8_t, 4>& octets) override;
+    void AnnounceAccess(const std::string& adapterAddress) override;
+
+    // Shows how the run ended, then arms the next run or ends the program.
+    void Conclude(const HandshakeOutcome& outcome);
 
 private:
+    void ShowMessage(const char* text);
+
     CKestrelDlg& m_dialog;
 };

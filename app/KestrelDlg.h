@@ -1,6 +1,8 @@
 // The main window: the update group (server, password, firmware) and the batch group.
 #pragma once
 
+#include "modbus/BatchRunOutcome.h"
+#include "modbus/ModbusTransport.h"
 #include "platform/Dialog.h"
 #include "platform/IpAddressCtrl.h"
 #include "platform/WinThread.h"
@@ -51,6 +53,8 @@ private:
     void OnBnClickedBatchSetting();
 
     void StartUpdateServer(const char* successMessage);
+    ConnectOutcome OpenLinkKeepingPainted(DWORD pcs);
+    BatchRunOutcome RunBatchKeepingPainted();
     void ReportTransferOutcome(TransferOutcome outcome);
     void AppendAboutCommand();
 

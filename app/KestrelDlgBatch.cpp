@@ -3,12 +3,27 @@
 #include "modbus/BatchLink.h"
 #include "modbus/BatchWriter.h"
 #include "platform/MessageBox.h"
+#include "platform/PaintingPump.h"
 #include "res/Messages.h"
+#include "res/OutcomeTexts.h"
 #include "res/resource.h"
 
 namespace {
 constexpr const char* kRegisterListPath = ".//default.ini";
 constexpr auto kPauseAfterWrite = std::chrono::milliseconds(100);
+
+const char* ConnectFailureText(ConnectOutcome outcome) {
+    switch (outcome) {
+    case ConnectOutcome::NoSocket:
+        return Messages::MonitoringSocketFailed;
+    case ConnectOutcome::WaitFailed:
+        return Messages::BatchConnectFailed;
+    case ConnectOutcome::Connected:
+    case ConnectOutcome::TimedOut:
+        break;
+    }
+    return Messages::BatchConnectTimeout;
+}
 } // namespace
 
 void CKestrelDlg::OnBnClickedConnect() {
@@ -18,23 +33,24 @@ void CKestrelDlg::OnBnClickedConnect() {
     }
     DWORD pcs = 0;
     m_ipBatchPcs.GetAddress(pcs);
-    switch (OpenBatchLink(pcs)) {
-    case BatchLinkResult::Connected:
+    const ConnectOutcome outcome = OpenLinkKeepingPainted(pcs);
+    if (outcome == ConnectOutcome::Connected)
         GetDlgItem(IDC_BATCH_SETTING)->EnableWindow(TRUE);
-        break;
-    case BatchLinkResult::NoSocket:
-        MessageBox(Messages::MonitoringSocketFailed);
-        break;
-    case BatchLinkResult::WaitFailed:
-        MessageBox(Messages::BatchConnectFailed);
-        break;
-    case BatchLinkResult::TimedOut:
-        MessageBox(Messages::BatchConnectTimeout);
-        break;
-    }
+    else
+        MessageBox(ConnectFailureText(outcome));
 }
 
 void CKestrelDlg::OnBnClickedBatchSetting() {
-    BatchWriter writer(g_hBatchSocket, kPauseAfterWrite);
-    writer.Run(kRegisterListPath, [](const std::string& message) { AfxMessageBox(message); });
+    AfxMessageBox(BatchOutcomeText(RunBatchKeepingPainted()));
+}
+
+ConnectOutcome CKestrelDlg::OpenLinkKeepingPainted(DWORD pcs) {
+    const PaintingPump keepPainted(*this);
+    return OpenBatchLink(pcs, std::ref(keepPainted));
+}
+
+BatchRunOutcome CKestrelDlg::RunBatchKeepingPainted() {
+    const PaintingPump keepPainted(*this);
+    BatchWriter writer(g_hBatchSocket.Get(), kPauseAfterWrite, {{}, std::ref(keepPainted)});
+    return writer.Run(kRegisterListPath);
 }

@@ -3,10 +3,10 @@
 // registers of one pcs-sim on loopback in turns whose order changes every round. Only the
 // writes are timed, not the connect. The figures are medians, the ratio the median of each
 // round's own; it comes last.
+#include "frames/ModbusConstants.h"
 #include "modbus/BatchLink.h"
 #include "modbus/BatchWriter.h"
-#include "modbus/ModbusConstants.h"
-#include "res/Messages.h"
+#include "res/OutcomeTexts.h"
 
 #include "Contender.h"
 #include "Figures.h"
@@ -39,16 +39,14 @@ void WriteRegisterList(const std::string& path, int writes) {
 
 // Time of one batch run over a fresh batch link; the connect is not timed.
 double BatchWriterSeconds(const std::string& pcsAddress, const std::string& listPath) {
-    if (OpenBatchLink(ntohl(::inet_addr(pcsAddress.c_str()))) != BatchLinkResult::Connected)
+    if (OpenBatchLink(ntohl(::inet_addr(pcsAddress.c_str()))) != ConnectOutcome::Connected)
         throw std::runtime_error("the batch link did not connect");
-    BatchWriter writer(g_hBatchSocket, std::chrono::milliseconds(0));
-    std::string outcome;
-    const double seconds = SecondsTaken(
-        [&] { writer.Run(listPath, [&](const std::string& text) { outcome = text; }); });
-    closesocket(g_hBatchSocket);
-    g_hBatchSocket = INVALID_SOCKET;
-    if (outcome != Messages::BatchComplete)
-        throw std::runtime_error("the batch run ended with: " + outcome);
+    BatchWriter writer(g_hBatchSocket.Get(), std::chrono::milliseconds(0));
+    BatchRunOutcome outcome;
+    const double seconds = SecondsTaken([&] { outcome = writer.Run(listPath); });
+    g_hBatchSocket.Reset();
+    if (outcome.ending != BatchEnding::Complete)
+        throw std::runtime_error("the batch run ended with: " + BatchOutcomeText(outcome));
     return seconds;
 }
 

@@ -1,7 +1,7 @@
 #include "FirmwareSink.h"
 
-#include "modbus/ModbusConstants.h"
-#include "modbus/ModbusFrames.h"
+#include "frames/ModbusConstants.h"
+#include "frames/ModbusFrames.h"
 
 #include "LoopbackSockets.h"
 

@@ -1,6 +1,6 @@
-#include "fuzz/FuzzRequire.h"
-#include "modbus/AccessMessage.h"
-#include "modbus/ModbusConstants.h"
+#include "FuzzRequire.h"
+#include "frames/AccessMessage.h"
+#include "frames/ModbusConstants.h"
 
 #include <stdexcept>
 

@@ -1,6 +1,6 @@
-#include "fuzz/ExactCopy.h"
-#include "fuzz/FuzzRequire.h"
-#include "modbus/ModbusFrames.h"
+#include "ExactCopy.h"
+#include "FuzzRequire.h"
+#include "frames/ModbusFrames.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
-#include "fuzz/ExactCopy.h"
-#include "fuzz/FuzzRequire.h"
-#include "modbus/ModbusFrames.h"
+#include "ExactCopy.h"
+#include "FuzzRequire.h"
+#include "frames/ModbusFrames.h"
 
 #include <algorithm>
 #include <limits>
@@ -8,8 +8,6 @@
 namespace {
 
 constexpr std::size_t VALUE_BYTES = 4;
-// The write-single-register reply echoes the value written in its last two bytes.
-constexpr std::size_t ECHOED_VALUE_OFFSET = 10;
 constexpr std::int32_t ANY_REGISTER = 0x1234;
 
 std::int32_t ValueFrom(std::span<const std::uint8_t> bytes) {
@@ -26,12 +24,13 @@ bool FitsRegister(std::int32_t value) {
 
 void CheckDelivered(std::span<const std::uint8_t> bytes, std::int32_t value) {
     const std::vector<std::uint8_t> delivered = ExactCopy(bytes);
-    if (CheckWriteReply(delivered, value) != WriteOutcome::Confirmed) {
+    if (CheckWriteReply(delivered, ANY_REGISTER, value) != WriteOutcome::Confirmed) {
         return;
     }
-    FuzzRequire(delivered.size() >= WRITE_REPLY_SIZE, "a cut-off reply is never confirmed");
-    FuzzRequire(delivered[ECHOED_VALUE_OFFSET] * 256 + delivered[ECHOED_VALUE_OFFSET + 1] == value,
-                "a reply is confirmed only when it echoes the value written");
+    const ModbusRequest request = BuildWriteRequest(ANY_REGISTER, value);
+    FuzzRequire(std::ranges::equal(delivered, request),
+                "a reply is confirmed only when it echoes the request exactly");
+    FuzzRequire(FitsRegister(value), "a value the register cannot hold is never confirmed");
 }
 
 // The PCS answers a successful write by echoing the request.
@@ -40,7 +39,7 @@ void CheckEchoConfirms(std::int32_t value) {
         return;
     }
     const ModbusRequest echo = BuildWriteRequest(ANY_REGISTER, value);
-    FuzzRequire(CheckWriteReply(echo, value) == WriteOutcome::Confirmed,
+    FuzzRequire(CheckWriteReply(echo, ANY_REGISTER, value) == WriteOutcome::Confirmed,
                 "an echoed write request confirms every value a register holds");
 }
 
@@ -53,11 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::span<const std::uint8_t> input(data, size);
     const std::int32_t value = ValueFrom(input);
     const std::span<const std::uint8_t> reply = input.subspan(VALUE_BYTES);
-    // One receive delivers at most a full reply; longer input checks nothing is read past it.
-    CheckDelivered(reply.first(std::min(reply.size(), WRITE_REPLY_SIZE)), value);
-    if (reply.size() > WRITE_REPLY_SIZE) {
-        CheckDelivered(reply, value);
-    }
+    CheckDelivered(reply, value);
     CheckEchoConfirms(value);
     return 0;
 }

@@ -1,5 +1,5 @@
-#include "fuzz/FuzzRequire.h"
-#include "modbus/ParseDottedQuad.h"
+#include "FuzzRequire.h"
+#include "frames/ParseDottedQuad.h"
 
 #include <algorithm>
 #include <charconv>

@@ -1,5 +1,5 @@
-#include "fuzz/FuzzRequire.h"
-#include "modbus/RegisterLineParser.h"
+#include "FuzzRequire.h"
+#include "frames/RegisterLineParser.h"
 
 #include <algorithm>
 #include <limits>

@@ -4,32 +4,31 @@
 #pragma once
 
 #include "modbus/AccessHandshakeHost.h"
-#include "platform/Winsock.h"
+#include "modbus/HandshakeOutcome.h"
+#include "platform/UniqueSocket.h"
 
 #include <optional>
 #include <string>
+#include <variant>
 
 class AccessHandshake {
 public:
     explicit AccessHandshake(AccessHandshakeHost& host) : m_host(host) {}
 
-    void Run();
+    HandshakeOutcome Run();
 
 private:
     struct MatchedAdapter {
         int position;
-        SOCKET socket;
+        UniqueSocket socket;
         std::string addressText;
     };
+    using SearchResult = std::variant<MatchedAdapter, HandshakeEnding>;
 
-    std::optional<LocalAddressList> LookUpLocalAddresses();
-    std::optional<MatchedAdapter> SearchAdapters(const LocalAddressList& addresses);
-    std::optional<SOCKET> ConnectFrom(std::uint32_t localAddress);
+    HandshakeOutcome RunWithCode(const std::string& typed);
+    SearchResult SearchAdapters(const LocalAddressList& addresses);
     bool AnswersWithExpectedIdentity(SOCKET socket);
-    [[noreturn]] void EndSearchWithoutMatch(int position);
-    void AnnounceAdapter(const MatchedAdapter& adapter, const std::string& accessMessage);
-    void SendAccessMessage(const MatchedAdapter& adapter, const std::string& accessMessage);
-    void EndRun(const char* message);
+    std::optional<HandshakeEnding> PlaceUpdateServer(const MatchedAdapter& adapter);
 
     AccessHandshakeHost& m_host;
 };

@@ -1,5 +1,5 @@
-// What one handshake run asks of the main dialog. Every step that touches the dialog
-// is carried out on the GUI thread while the worker waits for it.
+// What one handshake run asks of its front end: the window carries each step out on the GUI
+// thread while the worker waits; a command line answers from its arguments.
 #pragma once
 
 #include "platform/LocalAddresses.h"
@@ -13,17 +13,17 @@ class AccessHandshakeHost {
 public:
     virtual ~AccessHandshakeHost() = default;
 
-    // Reads the password field into the dialog's member and returns its text.
     virtual std::string ReadPassword() = 0;
-    // Compares in constant time; called on the worker, it touches no control.
+    // Compares in constant time; touches no control.
     virtual bool IsAccessCode(const std::string& typed) const = 0;
     virtual void EnableChooseFirmware() = 0;
-    // The "PCS IP" field's control value; a blank field reads as 0.
+    // The PCS address as an address control's value; a blank field reads as 0.
     virtual std::uint32_t ReadPcsAddress() = 0;
-    virtual void SetServerAddress(const std::array<std::uint8_t, 4>& octets) = 0;
-    virtual void RestartUpdateServer() = 0;
-    virtual void AddMessageLine(const std::string& line) = 0;
-    virtual void ShowMessage(const char* text) = 0;
-    virtual void ArmSuccessor() = 0;
     virtual std::optional<LocalAddressList> LocalHostAddresses() = 0;
+    // The PCS answered the first local address: the update server stays where it is.
+    virtual void KeepUpdateServer() = 0;
+    // The PCS answered another local address: the update server moves there first.
+    virtual void MoveUpdateServer(const std::array<std::uint8_t, 4>& octets) = 0;
+    // The access message is about to go out with this local address.
+    virtual void AnnounceAccess(const std::string& adapterAddress) = 0;
 };

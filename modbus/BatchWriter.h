@@ -2,9 +2,9 @@
 // each value over the batch link, stopping at the first write the PCS does not confirm.
 #pragma once
 
-#include "modbus/WriteOutcome.h"
+#include "modbus/BatchRunOutcome.h"
+#include "modbus/ModbusTransport.h"
 #include "platform/File.h"
-#include "platform/Winsock.h"
 
 #include <chrono>
 #include <functional>
@@ -13,13 +13,15 @@
 
 class BatchWriter {
 public:
-    using ShowMessage = std::function<void(const std::string&)>;
+    struct Hooks {
+        std::function<void(const WriteReport&)> written;
+        WhileWaiting whileWaiting; // during each exchange and each pause
+    };
 
-    BatchWriter(SOCKET link, std::chrono::milliseconds pauseAfterWrite)
-        : m_link(link), m_pauseAfterWrite(pauseAfterWrite) {}
+    BatchWriter(SOCKET link, std::chrono::milliseconds pauseAfterWrite, Hooks hooks = {})
+        : m_link(link), m_pauseAfterWrite(pauseAfterWrite), m_hooks(std::move(hooks)) {}
 
-    // Shows the run's one outcome message; a read error ends the run without one.
-    void Run(const std::string& listPath, const ShowMessage& show);
+    BatchRunOutcome Run(const std::string& listPath);
 
 private:
     struct Pair {
@@ -28,18 +30,17 @@ private:
         int valueLineNumber;
     };
 
-    std::optional<std::string> WritePairs(CStdioFile& list);
-    std::optional<Pair> ReadPair(CStdioFile& list);
+    void WritePairs(CStdioFile& list, BatchRunOutcome& outcome);
+    std::optional<Pair> ReadPair(CStdioFile& list, BatchRunOutcome& outcome);
     bool ReadLine(CStdioFile& list, std::string& line);
     bool OnlyBlankLinesLeft(CStdioFile& list);
-    std::optional<std::string> CheckPair(const Pair& pair, std::int32_t& address,
-                                         std::int32_t& value);
+    bool CheckPair(CStdioFile& list, const Pair& pair, std::int32_t& address, std::int32_t& value,
+                   BatchRunOutcome& outcome);
     WriteOutcome Exchange(std::int32_t address, std::int32_t value);
+    void Pause();
 
     SOCKET m_link;
     std::chrono::milliseconds m_pauseAfterWrite;
+    Hooks m_hooks;
     int m_linesRead = 0;
 };
-
-// The message for a write the PCS did not confirm.
-std::string RefusalMessage(WriteOutcome outcome, const std::string& addressLine);

@@ -1,7 +1,5 @@
 #include "platform/File.h"
 
-#include "platform/Wnd.h"
-
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -11,11 +9,6 @@
 
 std::string CFileException::Describe() const {
     return m_path + ": " + std::strerror(m_systemError);
-}
-
-void CFileException::ReportError(CWnd* owner) const {
-    if (owner)
-        owner->MessageBox(Describe(), nullptr, MB_ICONWARNING);
 }
 
 CFile::CFile(const std::string& path, UINT openFlags) {
@@ -80,6 +73,7 @@ BOOL CStdioFile::FillBuffer() {
 
 BOOL CStdioFile::ReadString(std::string& line, std::size_t maxKept) {
     line.clear();
+    m_lastLineEnded = false;
     bool readAnything = false;
     for (;;) {
         if (m_bufferPos == m_buffer.size() && !FillBuffer())
@@ -95,6 +89,7 @@ BOOL CStdioFile::ReadString(std::string& line, std::size_t maxKept) {
         m_bufferPos += take;
         if (newline) {
             ++m_bufferPos;
+            m_lastLineEnded = true;
             break;
         }
     }

@@ -50,10 +50,13 @@ public:
     // Reads up to the next LF and drops it with a CR before it. Keeps at most
     // maxKept bytes of a longer line. False only when nothing at all was left.
     BOOL ReadString(std::string& line, std::size_t maxKept = 1 << 20);
+    // Whether the line last read ended with a line end rather than with the file.
+    bool LastLineEnded() const { return m_lastLineEnded; }
 
 private:
     BOOL FillBuffer();
 
     std::string m_buffer;
     std::size_t m_bufferPos = 0;
+    bool m_lastLineEnded = false;
 };

@@ -5,7 +5,6 @@
 #include "platform/Afx.h"
 
 #include <arpa/inet.h>
-#include <chrono>
 #include <netinet/in.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
@@ -37,12 +36,3 @@ int WSACleanup();
 
 int closesocket(SOCKET socket);
 int ioctlsocket(SOCKET socket, unsigned long command, unsigned long* argument);
-
-enum class ConnectWait { Established, TimedOut, Failed };
-
-// Waits for a non-blocking connect. An attempt that fails (refused, unreachable) never
-// counts as established: the wait then lasts until the time limit, as a silent peer would.
-ConnectWait WaitForConnect(SOCKET socket, std::chrono::milliseconds limit);
-
-// Sets how long one receive may wait.
-int SetReceiveTimeout(SOCKET socket, std::chrono::milliseconds limit);

@@ -146,8 +146,8 @@ TEST_F(HandshakeEndDeathTest, TwoAddressesReachingAnotherDeviceFailTheServerAddr
 }
 
 TEST_F(HandshakeEndDeathTest, AMatchOnAnAddressWithFirstOctetZeroEndsWithErr1) {
-    // 0.1.2.3 cannot be bound: that attempt leaves from the default source and matches.
-    const std::vector<std::string> local{UniqueLoopbackAddress(50), "0.1.2.3"};
+    // 0.0.0.0 binds to every address: that attempt leaves from the default source and matches.
+    const std::vector<std::string> local{UniqueLoopbackAddress(50), "0.0.0.0"};
     EXPECT_EXIT(RunHandshakeUntilTheProgramEnds({"--identity-for", local[0] + "=XYZ999"}, local),
                 ::testing::ExitedWithCode(0), EndsWith("0 other", Messages::WirelessErr1));
 }

@@ -3,7 +3,7 @@
 #include "BatchFaultFixture.h"
 
 #include "ProcessMeasures.h"
-#include "modbus/ModbusConstants.h"
+#include "frames/ModbusConstants.h"
 #include "res/Messages.h"
 
 namespace {
@@ -75,7 +75,10 @@ const LinkFaultCase kLinkFaults[] = {
     {"GarbageReply",
      {"--fault", "garbage", "--garbage-hex", "5a5a5a5a5a5a5a5a5a5a5a5a"},
      EveryPosition()},
-    {"ShortReply", {"--fault", "garbage", "--garbage-hex", "0000000000060106"}, EveryPosition()},
+    // Each of these waits out the 3 s reply limit: the rest of a reply may still be coming.
+    {"ShortReply",
+     {"--fault", "garbage", "--garbage-hex", "0000000000060106"},
+     {0, kPairs / 2, kPairs - 1}},
     {"OversizedReply",
      {"--fault", "garbage", "--garbage-hex", "5a5a5a5a5a5a5a5a5a5a5a5a5a5a5a5a5a5a5a5a"},
      EveryPosition()},

@@ -1,4 +1,4 @@
-#include "modbus/AccessMessage.h"
+#include "frames/AccessMessage.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "FrameHex.h"
-#include "modbus/ModbusFrames.h"
+#include "frames/ModbusFrames.h"
 
 #include <gtest/gtest.h>
 

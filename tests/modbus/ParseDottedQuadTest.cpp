@@ -1,4 +1,4 @@
-#include "modbus/ParseDottedQuad.h"
+#include "frames/ParseDottedQuad.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "FrameHex.h"
-#include "modbus/ModbusFrames.h"
+#include "frames/ModbusFrames.h"
 
 #include <gtest/gtest.h>
 
@@ -39,55 +39,61 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct WriteReplyCase {
     std::string replyHex;
+    std::int32_t address;
     std::int32_t value;
     WriteOutcome expected;
 };
 
 void PrintTo(const WriteReplyCase& row, std::ostream* out) {
-    *out << row.replyHex << " value " << row.value;
+    *out << row.replyHex << " for " << row.address << " = " << row.value;
 }
 
 class WriteReply : public testing::TestWithParam<WriteReplyCase> {};
 
-TEST_P(WriteReply, IsJudgedFromTheDeliveredBytesOnly) {
+TEST_P(WriteReply, ConfirmsOnlyAnExactEchoAndNamesOnlyAWellFormedRefusal) {
     const std::vector<std::uint8_t> delivered = BytesFromHex(GetParam().replyHex);
-    EXPECT_EQ(CheckWriteReply(delivered, GetParam().value), GetParam().expected);
+    EXPECT_EQ(CheckWriteReply(delivered, GetParam().address, GetParam().value),
+              GetParam().expected);
 }
 
-std::string ValueName(std::int32_t value) {
-    return value < 0 ? "minus" + std::to_string(-static_cast<std::int64_t>(value))
-                     : std::to_string(value);
+std::string NumberName(std::int32_t number) {
+    return number < 0 ? "minus" + std::to_string(-static_cast<std::int64_t>(number))
+                      : std::to_string(number);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Frames, WriteReply,
     testing::Values(
-        WriteReplyCase{"00 00 00 00 00 06 01 06 10 00 05 DC", 1500, WriteOutcome::Confirmed},
-        WriteReplyCase{"00 00 00 00 00 06 01 06 10 00 05 DC", 1501, WriteOutcome::Failed},
-        // The echoed address is not compared.
-        WriteReplyCase{"00 00 00 00 00 06 01 06 FF FF 05 DC", 1500, WriteOutcome::Confirmed},
-        // The echo is compared with the whole value, not its low 16 bits.
-        WriteReplyCase{"00 00 00 00 00 06 01 06 FF FF FF FF", -1, WriteOutcome::Failed},
-        WriteReplyCase{"00 00 00 00 00 06 01 06 FF FF 11 70", 70000, WriteOutcome::Failed},
-        WriteReplyCase{"00 00 00 00 00 06 01 06 FF FF 11 70", 4464, WriteOutcome::Confirmed},
-        WriteReplyCase{"00 00 00 00 00 06 01 06 FF FF FF FF", 65535, WriteOutcome::Confirmed},
-        // The last echo byte was not delivered, so it matches nothing, not even 0x00.
-        WriteReplyCase{"00 00 00 00 00 06 01 06 10 00 05", 1280, WriteOutcome::Failed},
-        WriteReplyCase{"00 00 00 00 00 03 01 86 02", 1500, WriteOutcome::WrongRegister},
-        WriteReplyCase{"00 00 00 00 00 03 01 86 03", 1500, WriteOutcome::DataRange},
-        WriteReplyCase{"00 00 00 00 00 03 01 86 F0", 1500, WriteOutcome::NotRemote},
-        WriteReplyCase{"00 00 00 00 00 03 01 86 04", 1500, WriteOutcome::Failed},
-        // Any function code with the top bit set marks an exception.
-        WriteReplyCase{"00 00 00 00 00 03 01 83 F0", 1500, WriteOutcome::NotRemote},
-        WriteReplyCase{"00 00 00 00 00 03 01 86 03 00 00 00", 1500, WriteOutcome::DataRange},
-        // A normal reply whose address byte happens to be an exception code.
-        WriteReplyCase{"00 00 00 00 00 06 01 06 02 00 00 01", 2, WriteOutcome::Failed},
-        WriteReplyCase{"00 00 00 00 00 06 01 06 F0 00 00 01", 2, WriteOutcome::Failed},
-        WriteReplyCase{"00 00 00 00 00 03 01 86", 1500, WriteOutcome::Failed},
-        WriteReplyCase{"00 00 00 00 00 06 01", 1500, WriteOutcome::Failed},
-        WriteReplyCase{"", 0, WriteOutcome::Failed}),
+        WriteReplyCase{"00 00 00 00 00 06 01 06 10 00 05 DC", 4096, 1500, WriteOutcome::Confirmed},
+        WriteReplyCase{"00 00 00 00 00 06 01 06 10 00 05 DC", 4096, 1501, WriteOutcome::Failed},
+        WriteReplyCase{"00 00 00 00 00 06 01 06 FF FF FF FF", 65535, 65535,
+                       WriteOutcome::Confirmed},
+        // The echo of another register is the answer to another request.
+        WriteReplyCase{"00 00 00 00 00 06 01 06 10 01 05 DC", 4096, 1500, WriteOutcome::Failed},
+        // A reply with another header is never a confirmation.
+        WriteReplyCase{"00 01 00 00 00 06 01 06 10 00 05 DC", 4096, 1500, WriteOutcome::Failed},
+        WriteReplyCase{"00 00 00 01 00 06 01 06 10 00 05 DC", 4096, 1500, WriteOutcome::Failed},
+        WriteReplyCase{"00 00 00 00 00 06 02 06 10 00 05 DC", 4096, 1500, WriteOutcome::Failed},
+        WriteReplyCase{"00 00 00 00 00 06 01 06 10 00 05 DC 00", 4096, 1500, WriteOutcome::Failed},
+        // Numbers a register cannot hold are never confirmed, whatever comes back.
+        WriteReplyCase{"00 00 00 00 00 06 01 06 FF FF FF FF", -1, -1, WriteOutcome::Failed},
+        WriteReplyCase{"00 00 00 00 00 06 01 06 10 00 11 70", 4096, 70000, WriteOutcome::Failed},
+        WriteReplyCase{"00 00 00 00 00 06 01 06 10 00 05", 4096, 1280, WriteOutcome::Failed},
+        WriteReplyCase{"00 00 00 00 00 03 01 86 02", 4096, 1500, WriteOutcome::WrongRegister},
+        WriteReplyCase{"00 00 00 00 00 03 01 86 03", 4096, 1500, WriteOutcome::DataRange},
+        WriteReplyCase{"00 00 00 00 00 03 01 86 F0", 4096, 1500, WriteOutcome::NotRemote},
+        WriteReplyCase{"00 00 00 00 00 03 01 86 04", 4096, 1500, WriteOutcome::Failed},
+        // Exceptions that answer something else, or are padded, name no refusal.
+        WriteReplyCase{"00 00 00 00 00 03 01 83 F0", 4096, 1500, WriteOutcome::Failed},
+        WriteReplyCase{"00 00 00 00 00 03 01 86 03 00 00 00", 4096, 1500, WriteOutcome::Failed},
+        WriteReplyCase{"00 07 00 00 00 03 01 86 02", 4096, 1500, WriteOutcome::Failed},
+        WriteReplyCase{"00 00 00 00 00 04 01 86 02", 4096, 1500, WriteOutcome::Failed},
+        WriteReplyCase{"00 00 00 00 00 03 01 86", 4096, 1500, WriteOutcome::Failed},
+        WriteReplyCase{"00 00 00 00 00 06 01", 4096, 1500, WriteOutcome::Failed},
+        WriteReplyCase{"", 0, 0, WriteOutcome::Failed}),
     [](const testing::TestParamInfo<WriteReplyCase>& info) {
-        return HexName(BytesFromHex(info.param.replyHex)) + "_for_" + ValueName(info.param.value);
+        return HexName(BytesFromHex(info.param.replyHex)) + "_for_" +
+               NumberName(info.param.address) + "_" + NumberName(info.param.value);
     });
 
 } // namespace

@@ -1,6 +1,6 @@
-#include "modbus/AccessMessage.h"
+#include "frames/AccessMessage.h"
 
-#include "modbus/ModbusConstants.h"
+#include "frames/ModbusConstants.h"
 
 #include <stdexcept>
 

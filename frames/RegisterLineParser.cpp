@@ -1,4 +1,4 @@
-#include "modbus/RegisterLineParser.h"
+#include "frames/RegisterLineParser.h"
 
 #include <algorithm>
 #include <limits>

@@ -1,4 +1,4 @@
-#include "modbus/ModbusFrames.h"
+#include "frames/ModbusFrames.h"
 
 #include <algorithm>
 
@@ -15,7 +15,9 @@ constexpr std::size_t EXCEPTION_CODE_OFFSET = 8;
 constexpr std::size_t FIRST_WORD_OFFSET = 8;
 constexpr std::size_t SECOND_WORD_OFFSET = 10;
 constexpr std::size_t IDENTITY_OFFSET = 9;
-constexpr std::size_t ECHOED_VALUE_OFFSET = 10;
+// Unit id, function code and exception code.
+constexpr std::uint16_t EXCEPTION_LENGTH_FIELD = 3;
+constexpr std::size_t EXCEPTION_REPLY_SIZE = 9;
 
 constexpr std::uint8_t IDENTITY_BYTE_COUNT = 2 * IDENTITY_REGISTER_COUNT;
 constexpr std::uint8_t EXCEPTION_FLAG = 0x80;
@@ -51,6 +53,23 @@ WriteOutcome OutcomeOfExceptionCode(std::uint8_t exceptionCode) {
     }
 }
 
+bool FitsRegister(std::int32_t number) {
+    return number >= 0 && number <= 0xFFFF;
+}
+
+// A well-formed exception reply to `request`: its transaction, protocol and unit, length 3,
+// the request's function with the exception flag, and the code; nothing more or less.
+bool IsExceptionReplyTo(std::span<const std::uint8_t> delivered, const ModbusRequest& request) {
+    if (delivered.size() != EXCEPTION_REPLY_SIZE) {
+        return false;
+    }
+    return std::equal(delivered.begin(), delivered.begin() + LENGTH_OFFSET, request.begin()) &&
+           delivered[LENGTH_OFFSET] == 0 &&
+           delivered[LENGTH_OFFSET + 1] == EXCEPTION_LENGTH_FIELD &&
+           delivered[UNIT_OFFSET] == request[UNIT_OFFSET] &&
+           delivered[FUNCTION_OFFSET] == (request[FUNCTION_OFFSET] | EXCEPTION_FLAG);
+}
+
 } // namespace
 
 ModbusRequest BuildIdentityRequest() {
@@ -77,16 +96,15 @@ ModbusRequest BuildWriteRequest(std::int32_t address, std::int32_t value) {
                         static_cast<std::uint16_t>(value));
 }
 
-WriteOutcome CheckWriteReply(std::span<const std::uint8_t> delivered, std::int32_t value) {
-    if (delivered.size() > ECHOED_VALUE_OFFSET + 1) {
-        const std::int32_t echoedValue =
-            delivered[ECHOED_VALUE_OFFSET] * 256 + delivered[ECHOED_VALUE_OFFSET + 1];
-        if (echoedValue == value) {
-            return WriteOutcome::Confirmed;
-        }
+WriteOutcome CheckWriteReply(std::span<const std::uint8_t> delivered, std::int32_t address,
+                             std::int32_t value) {
+    const ModbusRequest request = BuildWriteRequest(address, value);
+    if (std::ranges::equal(delivered, request)) {
+        // Only 16 bits went out: a number the register cannot hold is never confirmed.
+        return FitsRegister(address) && FitsRegister(value) ? WriteOutcome::Confirmed
+                                                            : WriteOutcome::Failed;
     }
-    if (delivered.size() > EXCEPTION_CODE_OFFSET &&
-        (delivered[FUNCTION_OFFSET] & EXCEPTION_FLAG) != 0) {
+    if (IsExceptionReplyTo(delivered, request)) {
         return OutcomeOfExceptionCode(delivered[EXCEPTION_CODE_OFFSET]);
     }
     return WriteOutcome::Failed;

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "modbus/ModbusConstants.h"
-#include "modbus/WriteOutcome.h"
+#include "frames/ModbusConstants.h"
+#include "frames/WriteOutcome.h"
 
 #include <array>
 #include <cstdint>
@@ -21,5 +21,8 @@ std::optional<PcsIdentity> CheckIdentityReply(std::span<const std::uint8_t> deli
 // Only the low 16 bits of address and value go on the wire; callers check ranges.
 ModbusRequest BuildWriteRequest(std::int32_t address, std::int32_t value);
 
-// `delivered` holds exactly the bytes one receive delivered; `value` is the value written.
-WriteOutcome CheckWriteReply(std::span<const std::uint8_t> delivered, std::int32_t value);
+// `delivered` is one whole reply to the write of `value` into `address`. Only an exact echo
+// of the request confirms; a well-formed exception reply to it names the refusal; anything
+// else, a cut-off, padded or foreign reply among them, has failed.
+WriteOutcome CheckWriteReply(std::span<const std::uint8_t> delivered, std::int32_t address,
+                             std::int32_t value);

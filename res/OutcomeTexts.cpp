@@ -1,0 +1,74 @@
+#include "res/OutcomeTexts.h"
+
+#include "platform/TextCodec.h"
+#include "res/Messages.h"
+
+namespace {
+
+std::string RefusalText(WriteOutcome refusal, const std::string& addressLine) {
+    switch (refusal) {
+    case WriteOutcome::NotRemote:
+        return Messages::NotRemote;
+    case WriteOutcome::WrongRegister:
+        return addressLine + Messages::WrongRegister;
+    case WriteOutcome::DataRange:
+        return addressLine + Messages::DataRange;
+    case WriteOutcome::Confirmed:
+    case WriteOutcome::Failed:
+        break;
+    }
+    return Messages::BatchFailed;
+}
+
+} // namespace
+
+const char* HandshakeEndingText(HandshakeEnding ending) {
+    switch (ending) {
+    case HandshakeEnding::WrongPassword:
+        return Messages::WrongPassword;
+    case HandshakeEnding::SocketLayerFailed:
+        return Messages::WsaStartupFailed;
+    case HandshakeEnding::NoLocalName:
+        return Messages::NoLocalName;
+    case HandshakeEnding::NoLocalAddress:
+        return Messages::NoLocalIp;
+    case HandshakeEnding::NoSocket:
+        return Messages::MonitoringSocketFailed;
+    case HandshakeEnding::WaitFailed:
+        return Messages::TargetConnectFailed;
+    case HandshakeEnding::TimedOut:
+        return Messages::HandshakeTimeout;
+    case HandshakeEnding::NoAdapterMatched:
+        return Messages::ServerIpCheckFailed;
+    case HandshakeEnding::SearchPastLastAdapter:
+        return Messages::WirelessErr3;
+    case HandshakeEnding::AdapterAddressZero:
+        return Messages::WirelessErr1;
+    case HandshakeEnding::AccessSent:
+        return Messages::PasswordSent;
+    case HandshakeEnding::AccessSendFailed:
+        break;
+    }
+    return Messages::PasswordSendFailed;
+}
+
+std::string BatchOutcomeText(const BatchRunOutcome& outcome) {
+    const std::string addressLine = FileTextToUtf8(outcome.addressLine);
+    switch (outcome.ending) {
+    case BatchEnding::Complete:
+        return Messages::BatchComplete;
+    case BatchEnding::NoRegisterList:
+        return Messages::NoRegisterList;
+    case BatchEnding::NotANumber:
+        return Messages::NotANumberInLine + std::to_string(outcome.lineNumber);
+    case BatchEnding::AddressOutOfRange:
+        return addressLine + Messages::WrongRegister;
+    case BatchEnding::ValueOutOfRange:
+        return addressLine + Messages::DataRange;
+    case BatchEnding::Refused:
+        return RefusalText(outcome.refusal, addressLine);
+    case BatchEnding::ReadFailed:
+        break;
+    }
+    return Messages::BatchFailed;
+}
