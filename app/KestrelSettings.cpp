@@ -42,3 +42,9 @@ std::uint32_t LoadPcsAddress() {
 std::uint32_t LoadBatchPcsAddress() {
     return LoadAddress(kBatchPcsAddressKey, kDefaultBatchPcsAddress);
 }
+
+bool StorePcsAddresses(std::uint32_t pcsAddress, std::uint32_t batchPcsAddress) {
+    return WriteProfileString(kPcsAddressKey, DottedText(OctetsFromControlValue(pcsAddress))) &&
+           WriteProfileString(kBatchPcsAddressKey,
+                              DottedText(OctetsFromControlValue(batchPcsAddress)));
+}

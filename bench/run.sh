@@ -14,14 +14,9 @@ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DKESTREL_BENCH=ON >/dev
 cmake --build "$build" -j2 --target kestrel pcs-sim startup-probe bare-dialog \
     firmware-stream firmware-memory batch-exchange
 
-# Port 502 needs root: a normal user runs the benchmarks in a network namespace of their
-# own that holds only loopback.
+# Port 502 on loopback only, in a network namespace of the run's own.
 in_loopback_only() {
-    if ((EUID == 0)); then
-        "$@"
-    else
-        unshare -rn sh -c 'ip link set lo up && exec "$@"' sh "$@"
-    fi
+    "$root/scripts/in-loopback-namespace.sh" "$@"
 }
 
 run() {

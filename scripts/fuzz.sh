@@ -20,7 +20,8 @@ if ! [[ "$seconds" =~ ^[1-9][0-9]*$ ]]; then
 fi
 
 KESTREL_SETUP_EXTRAS=fuzz "$root/scripts/setup.sh"
-CC=clang CXX=clang++ cmake -S "$root" -B "$build" -DKESTREL_FUZZ=ON >/dev/null
+CC=clang CXX=clang++ cmake -S "$root" -B "$build" -DKESTREL_FUZZ=ON \
+    -DKESTREL_WERROR="${KESTREL_WERROR:-OFF}" >/dev/null
 build_targets=()
 for target in "${targets[@]}"; do build_targets+=(--target "$target"); done
 cmake --build "$build" -j"$(nproc)" "${build_targets[@]}"

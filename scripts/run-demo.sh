@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Sets up and builds Kestrel, then starts it against a simulated PCS on loopback, so the
 # whole firmware update and a batch run can be walked through without a real PCS.
-# Port 502 needs root: as a normal user the demo runs in a private network namespace.
+# It runs in a network namespace that holds only loopback (port 502 binds there without root).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${KESTREL_BUILD_DIR:-$root/build}"
@@ -15,16 +15,8 @@ if [[ "${1:-}" != --inside-namespace ]]; then
         exit 1
     fi
     "$root/scripts/setup.sh"
-    "$root/scripts/build.sh" kestrel kestrel-access-code pcs-sim >/dev/null
-    if ((EUID != 0)); then
-        if ! unshare -rn true 2>/dev/null; then
-            echo "The simulated PCS listens on port 502, which needs root. Run the demo as root" >&2
-            echo "(sudo $0), or enable unprivileged user namespaces so it can run in a private" >&2
-            echo "network namespace (sysctl kernel.unprivileged_userns_clone=1)." >&2
-            exit 1
-        fi
-        exec unshare -rn sh -c 'ip link set lo up && exec "$0" --inside-namespace' "$0"
-    fi
+    "$root/scripts/build.sh" kestrel kestrel-access-code kestrel-demo-settings pcs-sim >/dev/null
+    exec "$root/scripts/in-loopback-namespace.sh" "$0" --inside-namespace
 fi
 
 demo="$build/demo"
@@ -36,10 +28,7 @@ export KESTREL_LOCAL_ADDRESSES="$server_address"
 # A fresh code for every demo; the tool stores only its salted record.
 code="DEMO$(printf '%05d' $((RANDOM % 100000)))"
 printf '%s\n%s\n' "$code" "$code" | "$build/tools/access-code/kestrel-access-code" >/dev/null
-cat >>"$demo/config/Kestrel/kestrel.ini" <<SETTINGS
-PcsAddress=$pcs_address
-BatchPcsAddress=$pcs_address
-SETTINGS
+"$build/tools/access-code/kestrel-demo-settings" "$pcs_address"
 
 printf '4096\n1500\n4097\n230\n4098\n50\n' >"$demo/default.ini"
 head -c 1048576 /dev/urandom >"$demo/demo-firmware.bin"

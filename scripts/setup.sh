@@ -14,6 +14,9 @@ packages=(
 if [[ "${KESTREL_SETUP_EXTRAS:-}" == *fuzz* ]]; then
     packages+=(clang libclang-rt-14-dev)
 fi
+if [[ "${KESTREL_SETUP_EXTRAS:-}" == *package* ]]; then
+    packages+=(dpkg-dev fakeroot file desktop-file-utils appstream man-db)
+fi
 if [[ "${KESTREL_SETUP_EXTRAS:-}" == *bench* ]]; then
     packages+=(libmodbus-dev libx11-dev)
 fi

@@ -1,20 +1,13 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs every test. Port 502 needs root; as a normal user the tests
-# run inside a private network namespace that holds only loopback.
+# Sets up, builds and runs every test, inside a network namespace that holds only loopback
+# (the tests bind port 502 there, which a normal user may do in a namespace of their own).
+# Takes the build settings of scripts/build.sh ($KESTREL_BUILD_DIR, $KESTREL_BUILD_TYPE).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${KESTREL_BUILD_DIR:-$root/build}"
 
 "$root/scripts/setup.sh"
 "$root/scripts/build.sh"
-
-run_tests=(ctest --test-dir "$build" --output-on-failure -j"$(nproc)" --timeout 300)
-if ((EUID == 0)); then
-    "${run_tests[@]}"
-elif unshare -rn true 2>/dev/null; then
-    unshare -rn sh -c 'ip link set lo up && exec "$@"' sh "${run_tests[@]}"
-else
-    echo "The tests bind port 502 on loopback: run them as root, or enable unprivileged" >&2
-    echo "user namespaces (sysctl kernel.unprivileged_userns_clone=1) so they can run in one." >&2
-    exit 1
-fi
+# No retries: a test that fails once is a fault.
+"$root/scripts/in-loopback-namespace.sh" ctest --test-dir "$build" --output-on-failure \
+    -j"$(nproc)" --timeout 300 --repeat until-pass:1

@@ -13,6 +13,7 @@ namespace {
 
 constexpr int MODBUS_PORT = 502;
 const std::string IDENTITY_READ = "000000000006010300110008";
+const std::string WRITE_REQUEST = "000000000006010610000001";
 
 class PcsSimFaultTest : public ::testing::Test {
 protected:
@@ -31,7 +32,11 @@ TEST_F(PcsSimFaultTest, SilentReadsRequestsButNeverReplies) {
     connection.Send(HexBytes(IDENTITY_READ));
 
     EXPECT_TRUE(sim->WaitForEvent(EventWith("request", "hex", IDENTITY_READ), EVENT_TIMEOUT));
-    EXPECT_TRUE(connection.ReceiveOnce(QUIET_PERIOD).empty());
+    EXPECT_EQ(connection.WaitForPeerEnd(std::chrono::milliseconds(0)), PeerEnd::StillOpen);
+    // A second request's event comes after anything the first one made the simulator send.
+    connection.Send(HexBytes(WRITE_REQUEST));
+    EXPECT_TRUE(sim->WaitForEvent(EventWith("request", "hex", WRITE_REQUEST), EVENT_TIMEOUT));
+    EXPECT_TRUE(connection.ReceiveOnce(std::chrono::milliseconds(0)).empty());
     EXPECT_EQ(connection.WaitForPeerEnd(std::chrono::milliseconds(0)), PeerEnd::StillOpen);
     EXPECT_TRUE(sim->EventsNamed("reply").empty());
 }
@@ -95,6 +100,8 @@ TEST_F(PcsSimFaultTest, FaultFromAnswersTheFirstRequestsThenAppliesTheFault) {
     connection.Send(HexBytes("000000000006010610000001"));
 
     EXPECT_EQ(connection.WaitForPeerEnd(EVENT_TIMEOUT), PeerEnd::Closed);
+    // The simulator prints "closed" after every event of the session: the counts are complete.
+    ASSERT_TRUE(sim->WaitForEvent(EventWith("closed", "peer", toolAddress), EVENT_TIMEOUT));
     EXPECT_EQ(sim->EventsNamed("request").size(), 3U);
     EXPECT_EQ(sim->EventsNamed("reply").size(), 2U);
 }

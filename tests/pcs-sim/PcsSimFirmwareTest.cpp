@@ -55,6 +55,14 @@ protected:
         toolConnection->Send(message);
     }
 
+    // Ends the tool's connection and waits for the simulator to see the end. It handles the
+    // access message first, and starts any connect-back before it reads on: a connection it
+    // began is waiting to be accepted by then.
+    void CloseToolConnectionAndWait() {
+        toolConnection.reset();
+        ASSERT_TRUE(sim->WaitForEvent(EventWith("closed", "peer", toolAddress), EVENT_TIMEOUT));
+    }
+
     LoopbackConnection AcceptFirmwareConnection() {
         auto accepted = updateServer.Accept(EVENT_TIMEOUT);
         if (!accepted) {
@@ -150,7 +158,8 @@ TEST_P(PcsSimRefusedAccessTest, RefusedAccessNeverConnectsBack) {
     EXPECT_EQ(access->Get("accepted"), "false");
     EXPECT_EQ(access->Get("code_matched"), GetParam().codeMatches ? "true" : "false");
     EXPECT_EQ(access->line.find(GetParam().code), std::string::npos);
-    EXPECT_FALSE(updateServer.Accept(QUIET_PERIOD));
+    CloseToolConnectionAndWait();
+    EXPECT_FALSE(updateServer.Accept(std::chrono::milliseconds(0)));
 }
 
 const std::vector<std::string> WITH_CODE = {"--access-code", ACCESS_CODE};
@@ -171,7 +180,8 @@ TEST_F(PcsSimFirmwareTest, NonLoopbackUpdateServerIsNeverContacted) {
     const auto access = sim->WaitForEvent("access", EVENT_TIMEOUT);
     ASSERT_TRUE(access);
     EXPECT_EQ(access->Get("refused"), "not loopback");
-    EXPECT_FALSE(sim->WaitForEvent("firmware_connect_failed", QUIET_PERIOD));
+    CloseToolConnectionAndWait();
+    EXPECT_TRUE(sim->EventsNamed("firmware_connect_failed").empty());
     EXPECT_TRUE(sim->EventsNamed("firmware_connected").empty());
 }
 
@@ -180,7 +190,8 @@ TEST_F(PcsSimFirmwareTest, NoConnectBackTakesTheAccessButStaysAway) {
     SendAccessMessage(ACCESS_CODE + updateServerAddress);
 
     EXPECT_TRUE(sim->WaitForEvent(EventWith("access", "accepted", "true"), EVENT_TIMEOUT));
-    EXPECT_FALSE(updateServer.Accept(QUIET_PERIOD));
+    CloseToolConnectionAndWait();
+    EXPECT_FALSE(updateServer.Accept(std::chrono::milliseconds(0)));
 }
 
 TEST_F(PcsSimFirmwareTest, ConnectTwiceHashesEachConnectionOnItsOwn) {

@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# Checks a built Debian package without installing it: unpacks it into a temporary root,
+# compares its file list with the one the build expects, validates the menu entry and the
+# metainfo, reads every manual page, and starts the unpacked kestrel as an unprivileged user
+# until its window shows, then closes it. Run as root (it creates the user kestrel-ci).
+# Usage: scripts/check-package.sh PACKAGE.deb EXPECTED-FILES.txt
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+package="$1"
+expected="$2"
+user=kestrel-ci
+
+unpacked="$(mktemp -d)"
+trap 'rm -rf "$unpacked"' EXIT
+chmod 755 "$unpacked"
+dpkg-deb -x "$package" "$unpacked"
+echo "== $(dpkg-deb -f "$package" Package) $(dpkg-deb -f "$package" Version): Depends: $(dpkg-deb -f "$package" Depends)"
+
+echo "== file list"
+if ! diff -u "$expected" <(cd "$unpacked" && find . -type f -printf '%P\n' | LC_ALL=C sort); then
+    echo "the package's files differ from $expected (- expected, + packaged)" >&2
+    exit 1
+fi
+
+echo "== menu entry and metainfo"
+desktop-file-validate "$unpacked"/usr/share/applications/*.desktop
+appstreamcli validate --no-net "$unpacked"/usr/share/metainfo/*.metainfo.xml
+
+echo "== manual pages"
+for page in "$unpacked"/usr/share/man/man1/*; do
+    MANWIDTH=80 man --warnings -l "$page" >/dev/null
+    echo "   $(basename "$page")"
+done
+
+echo "== kestrel-access-code --help"
+"$unpacked/usr/bin/kestrel-access-code" --help
+
+echo "== kestrel as $user"
+id "$user" >/dev/null 2>&1 || useradd --create-home --shell /bin/bash "$user"
+"$root/scripts/in-loopback-namespace.sh" \
+    runuser -u "$user" -- "$root/scripts/show-installed-window.sh" "$unpacked/usr/bin/kestrel"
