@@ -106,7 +106,7 @@ TEST_F(Transfer, EnterEscapeAndSendPasswordDuringATransferLeaveItToFinish) {
     const bool pressed = RunDuringTransfer(Window(), [&] {
         sendPasswordUsable = IsEnabled("IDC_SEND_PASSWORD");
         for (const char* name :
-             {"IDC_PASSWORD", "IDC_FIRMWARE_PATH", "IDC_PCS_IP", "IDC_MESSAGES", "IDC_CONNECT"}) {
+             {"IDC_PASSWORD", "IDC_FIRMWARE_PATH", "IDC_PCS_IP", "IDC_SERVER_IP", "IDC_MESSAGES"}) {
             QWidget* control = Find(name);
             control->setFocus();
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);

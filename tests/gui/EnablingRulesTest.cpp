@@ -244,6 +244,9 @@ TEST_F(EnablingRules, EveryCloseRequestEndsTheDialog) {
     };
     for (const auto& [name, request] : requests) {
         OpenDialog();
+        // A window's keyboard commands reach it while it is the active window.
+        Window()->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(Window()));
         request(Window());
         EXPECT_FALSE(Window()->isVisible()) << name;
         EXPECT_EQ(static_cast<QDialog*>(Window())->result(), IDCANCEL) << name;

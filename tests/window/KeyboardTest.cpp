@@ -73,8 +73,12 @@ protected:
         }
         return {};
     }
+    void SetUp() override {
+        DialogTest::SetUp();
+        // "Server PC IP" starts on an address of this test's own.
+        UseLocalAddresses(UniqueLoopbackAddress(0));
+    }
     void StartServerWithEnter() {
-        SetAddressText("IDC_SERVER_IP", UniqueLoopbackAddress(0));
         ASSERT_EQ(FocusedControl(), "IDC_START_SERVER");
         // Starting disables the button, and the focus moves on to the next control.
         PressUntilFocusOn({"Return"}, "IDC_PCS_IP");
