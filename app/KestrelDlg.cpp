@@ -79,7 +79,10 @@ void CKestrelDlg::OnSysCommand(UINT commandId, LPARAM param) {
 }
 
 void CKestrelDlg::OnEnChangePassword() {
-    GetDlgItem(IDC_SEND_PASSWORD)->EnableWindow(TRUE);
+    m_bPasswordEdited = true;
+    // Held during a transfer; the transfer enables it when it ends.
+    if (!m_bTransferRunning)
+        GetDlgItem(IDC_SEND_PASSWORD)->EnableWindow(TRUE);
 }
 
 void CKestrelDlg::OnBnClickedSendPassword() {

@@ -59,4 +59,5 @@ private:
     void AppendAboutCommand();
 
     bool m_bTransferRunning = false;
+    bool m_bPasswordEdited = false; // "Send password" is usable once the field has changed
 };

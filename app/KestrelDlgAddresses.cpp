@@ -21,7 +21,6 @@ BOOL CKestrelDlg::FillLocalAddress() {
     }
     if (addresses->empty())
         return TRUE;
-    UpdateData(FALSE);
     const Octets first = OctetsFromNetworkOrder(addresses->front());
     m_ipServer.SetAddress(first[0], first[1], first[2], first[3]);
     return TRUE;

@@ -21,9 +21,12 @@ void CKestrelDlg::OnBnClickedChooseFirmware() {
 void CKestrelDlg::OnBnClickedUpdateNow() {
     CFile firmware(m_strFirmwarePath, CFile::modeRead | CFile::shareExclusive);
     GetDlgItem(IDC_UPDATE_NOW)->EnableWindow(FALSE);
+    // A handshake run may move the server, which would end the transfer under way.
+    GetDlgItem(IDC_SEND_PASSWORD)->EnableWindow(FALSE);
     const ScopedFlag running(m_bTransferRunning);
     FirmwareTransfer transfer(firmware, *this);
     ReportTransferOutcome(transfer.Run());
+    GetDlgItem(IDC_SEND_PASSWORD)->EnableWindow(m_bPasswordEdited);
     GetDlgItem(IDC_UPDATE_NOW)->EnableWindow(TRUE);
 }
 

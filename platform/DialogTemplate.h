@@ -26,6 +26,18 @@ struct ControlTemplate {
     const char* accessibleName; // what a screen reader announces
 };
 
+// What Enter and Escape do where no push button or Enter route takes the key.
+enum class DialogKeys {
+    EndDialog, // Enter is OK and Escape is Cancel: a box the engineer reads and closes
+    KeepOpen,  // neither ends the window; only a close request does
+};
+
+// Enter in the control `from` presses the button `presses` while that button is enabled.
+struct EnterKeyRoute {
+    int from;
+    int presses;
+};
+
 struct DialogTemplate {
     int id;
     const char* caption;
@@ -33,4 +45,6 @@ struct DialogTemplate {
     int pointSize;
     int cx, cy; // client size in dialog units
     std::span<const ControlTemplate> controls;
+    DialogKeys keys;
+    std::span<const EnterKeyRoute> enterRoutes;
 };

@@ -53,13 +53,21 @@ DialogWindow::DialogWindow(CDialog& owner, const DialogTemplate& dialogTemplate)
         widget->setEnabled((control.style & ControlStyle::Disabled) == 0);
         if (control.kind == ControlKind::GroupBox)
             widget->lower();
-        if (control.id > 0)
+        if (control.id > 0) {
             m_controls[control.id] = widget;
+            m_tabStops.push_back(widget);
+        }
     }
+    AddKeyboardCommands();
+}
 
+void DialogWindow::AddKeyboardCommands() {
     auto* systemMenuKey = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_Space), this);
     connect(systemMenuKey, &QShortcut::activated, this,
             [this] { m_systemMenu.popup(mapToGlobal(QPoint(0, 0))); });
+    // Window managers that leave Alt+F4 to the program still get a close request from it.
+    auto* closeKey = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_F4), this);
+    connect(closeKey, &QShortcut::activated, this, [this] { m_owner.PerformSysCommand(SC_CLOSE); });
     m_systemMenu.addAction(QStringLiteral("Move"), this,
                            [this] { m_owner.PerformSysCommand(SC_MOVE); });
     m_systemMenu.addAction(QStringLiteral("Close"), this,
@@ -82,13 +90,35 @@ void DialogWindow::AddWindowIcon(const QPixmap& picture) {
 }
 
 void DialogWindow::FocusFirstTabStop() {
-    for (const ControlTemplate& control : m_template.controls) {
-        QWidget* widget = Control(control.id);
-        if (widget && widget->isEnabled()) {
-            widget->setFocus(Qt::TabFocusReason);
+    for (QWidget* stop : m_tabStops)
+        if (stop->isEnabled()) {
+            stop->setFocus(Qt::TabFocusReason);
             return;
         }
+}
+
+int DialogWindow::TabStopHolding(const QWidget* widget) const {
+    for (std::size_t index = 0; index < m_tabStops.size(); ++index)
+        if (widget && (m_tabStops[index] == widget || m_tabStops[index]->isAncestorOf(widget)))
+            return static_cast<int>(index);
+    return -1;
+}
+
+// Also called by the toolkit when the focused control is disabled: the focus then moves on
+// to the next usable control instead of leaving the window.
+bool DialogWindow::focusNextPrevChild(bool next) {
+    const int count = static_cast<int>(m_tabStops.size());
+    const int current = TabStopHolding(focusWidget());
+    for (int step = 1; step <= count; ++step) {
+        const int from = current < 0 ? (next ? -1 : count) : current;
+        const int index = ((from + (next ? step : -step)) % count + count) % count;
+        QWidget* stop = m_tabStops[static_cast<std::size_t>(index)];
+        if (index != current && stop->isEnabled() && stop->isVisibleTo(this)) {
+            stop->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return true;
+        }
     }
+    return false;
 }
 
 QWidget* DialogWindow::CreateControl(const ControlTemplate& control) {
@@ -164,17 +194,38 @@ void DialogWindow::keyPressEvent(QKeyEvent* event) {
     switch (event->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        if (auto* button = qobject_cast<QPushButton*>(focusWidget()))
-            button->click();
-        else
-            m_owner.OnOK();
+        PressEnter();
         return;
     case Qt::Key_Escape:
-        m_owner.OnCancel();
+        if (m_template.keys == DialogKeys::EndDialog)
+            m_owner.OnCancel();
         return;
     default:
         QDialog::keyPressEvent(event);
     }
+}
+
+void DialogWindow::PressEnter() {
+    QWidget* focused = focusWidget();
+    if (auto* button = qobject_cast<QPushButton*>(focused)) {
+        button->click();
+        return;
+    }
+    if (QPushButton* routed = EnterRouteFrom(focused)) {
+        if (routed->isEnabled())
+            routed->click();
+        return;
+    }
+    if (m_template.keys == DialogKeys::EndDialog)
+        m_owner.OnOK();
+}
+
+QPushButton* DialogWindow::EnterRouteFrom(const QWidget* focused) const {
+    const int stop = TabStopHolding(focused);
+    for (const EnterKeyRoute& route : m_template.enterRoutes)
+        if (stop >= 0 && Control(route.from) == m_tabStops[static_cast<std::size_t>(stop)])
+            return qobject_cast<QPushButton*>(Control(route.presses));
+    return nullptr;
 }
 
 void DialogWindow::closeEvent(QCloseEvent* event) {

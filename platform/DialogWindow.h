@@ -1,5 +1,6 @@
 // The toolkit window behind a CDialog: builds the controls of a template and turns
-// keys, clicks and close requests into the dialog's own notifications.
+// keys, clicks and close requests into the dialog's own notifications. Tab and Shift+Tab
+// follow the template order over the controls with an id; an address control is one stop.
 #pragma once
 
 #include "platform/DialogTemplate.h"
@@ -8,8 +9,10 @@
 #include <QIcon>
 #include <QMenu>
 #include <map>
+#include <vector>
 
 class CDialog;
+class QPushButton;
 
 class DialogWindow : public QDialog {
 public:
@@ -21,6 +24,7 @@ public:
     void AddWindowIcon(const QPixmap& picture);
 
 protected:
+    bool focusNextPrevChild(bool next) override;
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
@@ -33,12 +37,17 @@ private:
     QWidget* CreateLabel(const ControlTemplate& control);
     QWidget* CreateIcon(const ControlTemplate& control);
     QRect ToPixels(int x, int y, int cx, int cy) const;
+    int TabStopHolding(const QWidget* widget) const; // -1: none
+    void PressEnter();
+    QPushButton* EnterRouteFrom(const QWidget* focused) const;
+    void AddKeyboardCommands();
 
     CDialog& m_owner;
     const DialogTemplate& m_template;
     QMenu m_systemMenu;
     QIcon m_windowIcon;
     std::map<int, QWidget*> m_controls;
+    std::vector<QWidget*> m_tabStops; // template order
     int m_baseUnitX = 0;
     int m_baseUnitY = 0;
 };

@@ -102,7 +102,10 @@ bool IpAddressEdit::eventFilter(QObject* watched, QEvent* event) {
     const auto* key = static_cast<QKeyEvent*>(event);
     QLineEdit* field = Field(index);
     if (key->text() == QStringLiteral(".")) {
-        if (!field->text().isEmpty() && index + 1 < kFieldCount)
+        // Nothing typed into this field yet: the dot ends the field before, which a third
+        // digit has already left, so "127.0.0.1" types the same as "12700001".
+        const bool typedInto = !field->text().isEmpty() && field->selectedText() != field->text();
+        if (typedInto && index + 1 < kFieldCount)
             MoveTo(index + 1, true);
         return true;
     }

@@ -1,5 +1,6 @@
 #include "platform/ListBox.h"
 
+#include <QAccessible>
 #include <QListWidget>
 
 namespace {
@@ -14,7 +15,17 @@ int CListBox::AddString(const std::string& text) {
     QListWidget* list = ListOf(m_widget);
     if (list == nullptr)
         return -1;
-    list->addItem(QString::fromStdString(text));
+    const QString line = QString::fromStdString(text);
+    list->addItem(line);
+    // The list never takes the focus by itself, so a screen reader hears of a new line
+    // through the list's description, which always holds the latest line; a line equal to
+    // the one before is announced again.
+    if (list->accessibleDescription() == line) {
+        QAccessibleEvent repeated(list, QAccessible::DescriptionChanged);
+        QAccessible::updateAccessibility(&repeated);
+    } else {
+        list->setAccessibleDescription(line);
+    }
     return list->count() - 1;
 }
 

@@ -46,13 +46,27 @@ constexpr ControlTemplate kAboutControls[] = {
     {IDOK, "IDOK", Button, "确定", 178, 7, 50, 14, DefaultButton, nullptr},
 };
 
+// The engineer types the code and presses Enter to send it.
+constexpr EnterKeyRoute kKestrelEnterRoutes[] = {
+    {IDC_PASSWORD, IDC_SEND_PASSWORD},
+};
+
 } // namespace
 
-const DialogTemplate kKestrelDialogTemplate{
-    IDD_KESTREL_DIALOG, "Tarnwell firmware update tool", "宋体", 9, 391, 231, kKestrelControls};
+// A stray Enter or Escape must never throw away the server, the PCS's connection and the
+// messages, nor stop a transfer.
+const DialogTemplate kKestrelDialogTemplate{IDD_KESTREL_DIALOG,
+                                            "Tarnwell firmware update tool",
+                                            "宋体",
+                                            9,
+                                            391,
+                                            231,
+                                            kKestrelControls,
+                                            DialogKeys::KeepOpen,
+                                            kKestrelEnterRoutes};
 
-const DialogTemplate kAboutDialogTemplate{IDD_ABOUTBOX, "关于 Kestrel", "宋体", 9, 235,
-                                          55,           kAboutControls};
+const DialogTemplate kAboutDialogTemplate{IDD_ABOUTBOX,   "关于 Kestrel",        "宋体", 9, 235, 55,
+                                          kAboutControls, DialogKeys::EndDialog, {}};
 
 std::string LoadStringResource(int stringId) {
     return stringId == IDS_ABOUTBOX ? "关于 Kestrel(&A)..." : std::string();

@@ -5,7 +5,12 @@
 #include "UniqueLoopbackAddress.h"
 #include "res/Messages.h"
 
+#include <QApplication>
 #include <QDialog>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 using namespace std::chrono_literals;
@@ -71,6 +76,89 @@ TEST_F(Transfer, ClosingTheWindowStopsTheTransferAndEndsTheWindowAfterTheHandler
     const auto closed = m_pcs->WaitForEvent("firmware_closed", 10s);
     ASSERT_TRUE(closed);
     EXPECT_LT(std::stoull(closed->Get("bytes")), kSize);
+}
+
+// Runs `during` once, from inside the transfer's own event handling, and returns whether it ran
+// while the progress bar was up.
+bool RunDuringTransfer(QWidget* window, const std::function<void()>& during) {
+    auto* poll = new QTimer(window);
+    bool ranDuringTransfer = false;
+    QObject::connect(poll, &QTimer::timeout, window, [&, poll] {
+        if (window->findChild<QWidget*>("IDC_UPDATE_PROGRESS") == nullptr)
+            return;
+        poll->stop();
+        ranDuringTransfer = true;
+        during();
+    });
+    poll->start(10);
+    QTest::mouseClick(window->findChild<QPushButton*>("IDC_UPDATE_NOW"), Qt::LeftButton);
+    delete poll;
+    return ranDuringTransfer;
+}
+
+TEST_F(Transfer, EnterEscapeAndSendPasswordDuringATransferLeaveItToFinish) {
+    constexpr std::size_t kSize = 10 * 1024 * 1024;
+    ConnectPcs({"--read-rate", "8000000"});
+    const std::filesystem::path firmware = MakeFirmware(kSize);
+    ChooseFirmware(firmware);
+    const std::vector<std::string> boxesBefore = BoxTexts();
+    std::optional<bool> sendPasswordUsable;
+    const bool pressed = RunDuringTransfer(Window(), [&] {
+        sendPasswordUsable = IsEnabled("IDC_SEND_PASSWORD");
+        for (const char* name :
+             {"IDC_PASSWORD", "IDC_FIRMWARE_PATH", "IDC_PCS_IP", "IDC_SERVER_IP", "IDC_MESSAGES"}) {
+            QWidget* control = Find(name);
+            control->setFocus();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        }
+        QTest::mouseClick(Find("IDC_SEND_PASSWORD"), Qt::LeftButton);
+    });
+    ASSERT_TRUE(pressed);
+    EXPECT_EQ(sendPasswordUsable, std::optional<bool>(false));
+    EXPECT_TRUE(IsEnabled("IDC_SEND_PASSWORD"));
+    EXPECT_TRUE(Window()->isVisible());
+    const std::vector<std::string> lines = MessageLines();
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[lines.size() - 2], Messages::FirmwareSent);
+    EXPECT_EQ(lines.back(), Messages::WaitForHmi);
+    EXPECT_EQ(BoxTexts(), boxesBefore);
+    const std::optional<PcsSimEvent> received = WaitForFirmware(kSize);
+    ASSERT_TRUE(received);
+    EXPECT_EQ(received->Get("sha256"), Sha256Of(firmware));
+    // No second handshake ran: the PCS heard the access code once.
+    EXPECT_EQ(m_pcs->EventsNamed("access").size(), 1u);
+}
+
+// The close requests other than the close box, which the test above this one covers.
+TEST_F(Transfer, TheMenusCloseAndAltF4StopATransfer) {
+    constexpr std::size_t kSize = 10 * 1024 * 1024;
+    const std::pair<const char*, std::function<void(QWidget*)>> requests[] = {
+        {"menu Close",
+         [](QWidget*) {
+             // The system menu has no parent: it is a top-level widget of its own.
+             for (QWidget* top : QApplication::topLevelWidgets())
+                 if (auto* menu = qobject_cast<QMenu*>(top))
+                     for (QAction* action : menu->actions())
+                         if (action->text() == QStringLiteral("Close"))
+                             action->trigger();
+         }},
+        {"Alt+F4",
+         [](QWidget*) {
+             QTest::keyClick(QApplication::focusWidget(), Qt::Key_F4, Qt::AltModifier);
+         }},
+    };
+    ConnectPcs({"--read-rate", "4000000"});
+    ChooseFirmware(MakeFirmware(kSize));
+    for (const auto& [name, request] : requests) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(RunDuringTransfer(Window(), [&] { request(Window()); }));
+        ExpectNoSuccessLines();
+        ASSERT_TRUE(WaitUntil([&] { return !Window()->isVisible(); }, 5s));
+        EXPECT_EQ(static_cast<QDialog*>(Window())->result(), IDCANCEL);
+        // Shown again, the same window and server take the next request.
+        Window()->show();
+    }
 }
 
 } // namespace

@@ -4,7 +4,10 @@
 #include "UniqueLoopbackAddress.h"
 #include "platform/IpAddressEdit.h"
 #include "res/Messages.h"
+#include "res/resource.h"
+#include "server/MessageList.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QDialog>
@@ -144,13 +147,70 @@ TEST_F(EnablingRules, OtherSystemCommandsOpenNoAboutBox) {
     EXPECT_TRUE(Window()->isVisible());
 }
 
-TEST_F(EnablingRules, EnterInAnAddressFieldEndsTheDialog) {
+TEST_F(EnablingRules, EnterAndEscapeInAFieldLeaveTheWindowOpen) {
     OpenDialog();
     QLineEdit* field = Find<IpAddressEdit>("IDC_PCS_IP")->Field(2);
     field->setFocus();
-    QTest::keyClick(field, Qt::Key_Return);
-    EXPECT_FALSE(Window()->isVisible());
-    EXPECT_EQ(static_cast<QDialog*>(Window())->result(), IDOK);
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape})
+        QTest::keyClick(field, key);
+    QTest::keyClick(Window(), Qt::Key_Escape);
+    EXPECT_TRUE(Window()->isVisible());
+    EXPECT_EQ(AddressText("IDC_PCS_IP"), "127.0.0.1");
+    EXPECT_TRUE(BoxTexts().empty());
+}
+
+TEST_F(EnablingRules, EnterInThePasswordFieldPressesSendPasswordOnceItIsUsable) {
+    OpenDialog();
+    StartServerOnLoopback();
+    auto* password = Find<QLineEdit>("IDC_PASSWORD");
+    password->setFocus();
+    int presses = 0;
+    QObject::connect(Find<QPushButton>("IDC_SEND_PASSWORD"), &QPushButton::clicked,
+                     [&] { ++presses; });
+    QTest::keyClick(password, Qt::Key_Return); // nothing typed yet: the button is disabled
+    EXPECT_EQ(presses, 0);
+    TypePassword("wrong");
+    QTest::keyClick(password, Qt::Key_Return);
+    EXPECT_EQ(presses, 1);
+    EXPECT_TRUE(WaitForBox(Messages::WrongPassword, 5s));
+    EXPECT_TRUE(Window()->isVisible());
+}
+
+TEST_F(EnablingRules, ConnectKeepsATypedPassword) {
+    OpenDialog();
+    StartServerOnLoopback();
+    TypePassword("typed");
+    SetAddressText("IDC_BATCH_PCS_IP", UniqueLoopbackAddress(1)); // nothing listens there
+    Click("IDC_CONNECT");
+    EXPECT_EQ(Find<QLineEdit>("IDC_PASSWORD")->text().toStdString(), "typed");
+}
+
+TEST_F(EnablingRules, TheMessageListTellsAScreenReaderItsNewestLine) {
+    OpenDialog();
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(Find("IDC_MESSAGES"));
+    ASSERT_NE(list, nullptr);
+    for (const char* line : {"first line", "second line"}) {
+        g_listMessages.AddString(line);
+        EXPECT_EQ(list->text(QAccessible::Description).toStdString(), line);
+    }
+    EXPECT_EQ(list->text(QAccessible::Name).toStdString(), "Messages");
+    EXPECT_EQ(MessageLines(), (std::vector<std::string>{"first line", "second line"}));
+}
+
+TEST_F(EnablingRules, TheAboutBoxClosesWithEnterAndWithEscape) {
+    OpenDialog();
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Escape}) {
+        bool closed = false;
+        QTimer::singleShot(0, [&] {
+            QWidget* about = QApplication::activeModalWidget();
+            ASSERT_NE(about, nullptr);
+            QTest::keyClick(about, key);
+            closed = !about->isVisible();
+        });
+        m_dialog->PerformSysCommand(IDM_ABOUTBOX);
+        EXPECT_TRUE(closed) << key;
+    }
+    EXPECT_TRUE(Window()->isVisible());
 }
 
 TEST_F(EnablingRules, EnterOnAFocusedButtonPressesIt) {
@@ -162,14 +222,35 @@ TEST_F(EnablingRules, EnterOnAFocusedButtonPressesIt) {
     EXPECT_TRUE(Window()->isVisible());
 }
 
-TEST_F(EnablingRules, EscapeAndTheCloseBoxEndTheDialog) {
-    OpenDialog();
-    QTest::keyClick(Window(), Qt::Key_Escape);
-    EXPECT_FALSE(Window()->isVisible());
-    OpenDialog();
-    Window()->close();
-    EXPECT_FALSE(Window()->isVisible());
-    EXPECT_EQ(static_cast<QDialog*>(Window())->result(), IDCANCEL);
+TEST_F(EnablingRules, EveryCloseRequestEndsTheDialog) {
+    const std::pair<const char*, std::function<void(QWidget*)>> requests[] = {
+        {"close box",
+         [](QWidget* window) {
+             window->close();
+         }},
+        {"Alt+F4",
+         [](QWidget* window) {
+             QTest::keyClick(window, Qt::Key_F4, Qt::AltModifier);
+         }},
+        {"menu Close",
+         [](QWidget*) {
+             // The system menu has no parent: it is a top-level widget of its own.
+             for (QWidget* top : QApplication::topLevelWidgets())
+                 if (auto* menu = qobject_cast<QMenu*>(top))
+                     for (QAction* action : menu->actions())
+                         if (action->text() == QStringLiteral("Close"))
+                             action->trigger();
+         }},
+    };
+    for (const auto& [name, request] : requests) {
+        OpenDialog();
+        // A window's keyboard commands reach it while it is the active window.
+        Window()->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(Window()));
+        request(Window());
+        EXPECT_FALSE(Window()->isVisible()) << name;
+        EXPECT_EQ(static_cast<QDialog*>(Window())->result(), IDCANCEL) << name;
+    }
 }
 
 } // namespace

@@ -38,6 +38,16 @@ TEST_F(IpAddressField, ADotOrAThirdDigitMovesToTheNextField) {
     EXPECT_EQ(Read(), "192.168.1.10");
 }
 
+TEST_F(IpAddressField, AnAddressTypedOverAFilledOneReplacesItFieldByField) {
+    for (const char* typed : {"127.1.2.3", "127.1.2.3.", "12700100203"}) {
+        m_edit.SetFields({10, 20, 30, 40});
+        m_edit.Field(0)->setFocus(Qt::TabFocusReason); // selects the field, as Tab does
+        m_edit.Field(0)->selectAll();
+        Type(typed);
+        EXPECT_EQ(Read(), "127.1.2.3") << typed;
+    }
+}
+
 TEST_F(IpAddressField, ThreeDigitsWithoutDotsFillTheFieldsInTurn) {
     Type("10000120");
     EXPECT_EQ(Read(), "100.1.20.0");

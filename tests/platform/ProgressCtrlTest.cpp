@@ -1,6 +1,8 @@
 // The progress bar over ranges of any size a file can have.
 #include "platform/ProgressCtrl.h"
 
+#include <QAccessible>
+#include <QAccessibleValueInterface>
 #include <QProgressBar>
 #include <gtest/gtest.h>
 
@@ -32,6 +34,21 @@ TEST_F(ProgressBar, ARangeBeyond2GiBIsShownInProportion) {
     EXPECT_NEAR(Shown(), 0.25, 0.002); // within one step of the bar
     m_progress.SetPos64(length);
     EXPECT_DOUBLE_EQ(Shown(), 1.0);
+}
+
+TEST_F(ProgressBar, AScreenReaderReadsItsNameAndHowFarItHasCome) {
+    const std::int64_t length = 3LL * 1024 * 1024 * 1024;
+    m_progress.SetRange64(0, length);
+    m_progress.SetPos64(length / 2);
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(m_bar);
+    ASSERT_NE(accessible, nullptr);
+    EXPECT_EQ(accessible->role(), QAccessible::ProgressBar);
+    EXPECT_EQ(accessible->text(QAccessible::Name).toStdString(), "Update progress");
+    QAccessibleValueInterface* value = accessible->valueInterface();
+    ASSERT_NE(value, nullptr);
+    const double shown = (value->currentValue().toDouble() - value->minimumValue().toDouble()) /
+                         (value->maximumValue().toDouble() - value->minimumValue().toDouble());
+    EXPECT_NEAR(shown, 0.5, 0.002);
 }
 
 TEST_F(ProgressBar, AnEmptyRangeShowsAnEmptyBar) {
