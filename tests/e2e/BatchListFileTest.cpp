@@ -4,6 +4,7 @@
 
 #include "res/Messages.h"
 
+#include <fstream>
 #include <functional>
 #include <sys/stat.h>
 
