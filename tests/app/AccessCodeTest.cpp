@@ -1,6 +1,6 @@
 // The access code at rest: records, matching, and the command that sets the code.
-#include "app/AccessCodeRecord.h"
 #include "GeneratedAccessCode.h"
+#include "app/AccessCodeRecord.h"
 #include "app/KestrelSettings.h"
 #include "platform/Profile.h"
 
@@ -141,8 +141,8 @@ mode_t ModeOf(const std::filesystem::path& path) {
 // The names in the settings folder: a write leaves no temporary file behind.
 std::vector<std::string> SettingsFolderNames() {
     std::vector<std::string> names;
-    for (const auto& entry :
-         std::filesystem::directory_iterator(std::filesystem::path(ProfileFilePath()).parent_path()))
+    for (const auto& entry : std::filesystem::directory_iterator(
+             std::filesystem::path(ProfileFilePath()).parent_path()))
         names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
@@ -177,8 +177,7 @@ TEST_F(AccessCodeCommand, AnotherUsersFileIsRefused) {
     ASSERT_EQ(::chown(ProfileFilePath().c_str(), 65534, 65534), 0);
     std::string said;
     EXPECT_EQ(Run(Twice(kCode), &said), 2);
-    EXPECT_NE(said.find("belongs to another user; nothing was changed"), std::string::npos)
-        << said;
+    EXPECT_NE(said.find("belongs to another user; nothing was changed"), std::string::npos) << said;
     EXPECT_EQ(SettingsFileText(), "[General]\nPcsAddress=127.0.0.9\n");
 }
 

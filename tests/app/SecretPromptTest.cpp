@@ -117,8 +117,8 @@ INSTANTIATE_TEST_SUITE_P(
                          ASSERT_EQ(::write(tool.Controller(), &interrupt, 1), 1);
                      },
                      SIGINT},
-        Interruption{"Terminate",
-                     [](const ToolOnTerminal& tool) { ::kill(tool.Child(), SIGTERM); }, SIGTERM},
+        Interruption{"Terminate", [](const ToolOnTerminal& tool) { ::kill(tool.Child(), SIGTERM); },
+                     SIGTERM},
         Interruption{"HangUp", [](const ToolOnTerminal& tool) { ::kill(tool.Child(), SIGHUP); },
                      SIGHUP}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -7,10 +7,10 @@
 
 #include <algorithm>
 #include <cctype>
-#include <functional>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <ostream>
 #include <string_view>
 
@@ -61,7 +61,8 @@ TEST_P(WrongPassword, IsTurnedDownBeforeThePcsIsContactedAndTheRightOneStillWork
     StartServer();
     // Send password is enabled by the first edit; an empty field needs something erased first.
     TypePassword("x");
-    ASSERT_NO_FATAL_FAILURE(SendPasswordUntilBox(GetParam().typed(kAccessCode), Messages::WrongPassword));
+    ASSERT_NO_FATAL_FAILURE(
+        SendPasswordUntilBox(GetParam().typed(kAccessCode), Messages::WrongPassword));
     EXPECT_EQ(BoxTexts(),
               (std::vector<std::string>{Messages::ServerEstablished, Messages::WrongPassword}));
     EXPECT_FALSE(IsEnabled("IDC_CHOOSE_FIRMWARE"));

@@ -43,19 +43,18 @@ TEST_P(IniSet, ChangesTheKeysLineAndNoOther) {
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, IniSet,
-    ::testing::Values(
-        SetCase{"NoFile", "", "[General]\nAccessCode=new\n"},
-        SetCase{"Replaced", "[General]\nAccessCode=old\nPcsAddress=1\n",
-                "[General]\nAccessCode=new\nPcsAddress=1\n"},
-        SetCase{"AddedToGeneral", "[General]\r\nPcsAddress=1\r\n[Other]\r\nx=1",
-                "[General]\r\nAccessCode=new\nPcsAddress=1\r\n[Other]\r\nx=1"},
-        SetCase{"UnknownLinesKept", "!!\n[General]\n;note\nAccessCode=old\n\n",
-                "!!\n[General]\nAccessCode=new\n;note\n\n"},
-        SetCase{"RepeatsDropped", "AccessCode=a\n[General]\nAccessCode=b\n",
-                "AccessCode=new\n[General]\n"},
-        SetCase{"OtherSectionsKeyKept", "[Other]\nAccessCode=x\n",
-                "[General]\nAccessCode=new\n[Other]\nAccessCode=x\n"},
-        SetCase{"HeaderWithoutLineEnd", "[General]", "[General]\nAccessCode=new\n"}),
+    ::testing::Values(SetCase{"NoFile", "", "[General]\nAccessCode=new\n"},
+                      SetCase{"Replaced", "[General]\nAccessCode=old\nPcsAddress=1\n",
+                              "[General]\nAccessCode=new\nPcsAddress=1\n"},
+                      SetCase{"AddedToGeneral", "[General]\r\nPcsAddress=1\r\n[Other]\r\nx=1",
+                              "[General]\r\nAccessCode=new\nPcsAddress=1\r\n[Other]\r\nx=1"},
+                      SetCase{"UnknownLinesKept", "!!\n[General]\n;note\nAccessCode=old\n\n",
+                              "!!\n[General]\nAccessCode=new\n;note\n\n"},
+                      SetCase{"RepeatsDropped", "AccessCode=a\n[General]\nAccessCode=b\n",
+                              "AccessCode=new\n[General]\n"},
+                      SetCase{"OtherSectionsKeyKept", "[Other]\nAccessCode=x\n",
+                              "[General]\nAccessCode=new\n[Other]\nAccessCode=x\n"},
+                      SetCase{"HeaderWithoutLineEnd", "[General]", "[General]\nAccessCode=new\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -19,12 +19,11 @@ TEST_P(FileText, ShowsAsUtf8) {
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, FileText,
-    ::testing::Values(
-        FileTextCase{"Ascii", "4096 ; rated power", "4096 ; rated power"},
-        FileTextCase{"Utf8Chinese", "4096 \xE9\xA2\x9D\xE5\xAE\x9A", "4096 额定"},
-        FileTextCase{"GbkChinese", "4096 \xB6\xEE\xB6\xA8", "4096 额定"},
-        FileTextCase{"Utf8FourBytes", "\xF0\x9F\x94\x8B", "\xF0\x9F\x94\x8B"},
-        FileTextCase{"CutShortIsGbk", "4096 \xB6", "4096 \xEF\xBF\xBD"}),
+    ::testing::Values(FileTextCase{"Ascii", "4096 ; rated power", "4096 ; rated power"},
+                      FileTextCase{"Utf8Chinese", "4096 \xE9\xA2\x9D\xE5\xAE\x9A", "4096 额定"},
+                      FileTextCase{"GbkChinese", "4096 \xB6\xEE\xB6\xA8", "4096 额定"},
+                      FileTextCase{"Utf8FourBytes", "\xF0\x9F\x94\x8B", "\xF0\x9F\x94\x8B"},
+                      FileTextCase{"CutShortIsGbk", "4096 \xB6", "4096 \xEF\xBF\xBD"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(FileTextForms, ThatLookLikeUtf8ButAreNotAreReadAsGbk) {
