@@ -66,7 +66,9 @@ const FileChange kFileChanges[] = {
      }},
     {"RewrittenLonger",
      [](const std::filesystem::path& file) {
-         std::ofstream(file, std::ios::binary) << OtherBytes(std::filesystem::file_size(file) * 2);
+         // Measured before the open empties the file.
+         const std::string longer = OtherBytes(std::filesystem::file_size(file) * 2);
+         std::ofstream(file, std::ios::binary) << longer;
      }},
     {"ReplacedByRename",
      [](const std::filesystem::path& file) {
