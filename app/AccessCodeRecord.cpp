@@ -8,6 +8,7 @@ namespace {
 constexpr std::string_view kScheme = "pbkdf2-sha256";
 constexpr int kIterations = 100000;
 constexpr std::size_t kSaltLength = 16;
+constexpr std::size_t kLongestSalt = 64; // a longer one is damage, and costs every try
 constexpr int kHashLength = 32;
 constexpr int kMostIterations = 10000000; // a record that asks for more is not ours
 
@@ -81,7 +82,10 @@ std::optional<AccessCodeRecord> ParseAccessCodeRecord(std::string_view text) {
     if (error != std::errc() || end != iterationsText.data() + iterationsText.size() ||
         iterations < 1 || iterations > kMostIterations)
         return std::nullopt;
-    std::optional<Bytes> salt = BytesFromHex(NextField(text));
+    const std::string_view saltText = NextField(text);
+    if (saltText.size() > 2 * kLongestSalt)
+        return std::nullopt;
+    std::optional<Bytes> salt = BytesFromHex(saltText);
     std::optional<Bytes> hash = BytesFromHex(NextField(text));
     if (!salt || !hash || hash->size() != kHashLength)
         return std::nullopt;

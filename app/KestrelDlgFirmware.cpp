@@ -20,12 +20,17 @@ void CKestrelDlg::OnBnClickedChooseFirmware() {
 
 void CKestrelDlg::OnBnClickedUpdateNow() {
     CFile firmware(m_strFirmwarePath, CFile::modeRead | CFile::shareExclusive);
+    // The file is read while it is sent: a file rewritten meanwhile reaches the PCS mixed.
+    const std::optional<FileSnapshot> before = firmware.GetSnapshot();
     GetDlgItem(IDC_UPDATE_NOW)->EnableWindow(FALSE);
     // A handshake run may move the server, which would end the transfer under way.
     GetDlgItem(IDC_SEND_PASSWORD)->EnableWindow(FALSE);
     const ScopedFlag running(m_bTransferRunning);
     FirmwareTransfer transfer(firmware, *this);
-    ReportTransferOutcome(transfer.Run());
+    TransferOutcome outcome = transfer.Run();
+    if (outcome == TransferOutcome::Sent && !(before && firmware.IsUnchangedSince(*before)))
+        outcome = TransferOutcome::TransferError;
+    ReportTransferOutcome(outcome);
     GetDlgItem(IDC_SEND_PASSWORD)->EnableWindow(m_bPasswordEdited);
     GetDlgItem(IDC_UPDATE_NOW)->EnableWindow(TRUE);
 }

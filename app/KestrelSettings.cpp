@@ -1,7 +1,6 @@
 #include "app/KestrelSettings.h"
 
 #include "app/AddressForms.h"
-#include "platform/Profile.h"
 
 namespace {
 
@@ -31,7 +30,7 @@ std::optional<AccessCodeRecord> LoadAccessCodeRecord() {
         ReadProfileString(kAccessCodeKey).value_or(kFactoryAccessCodeRecord));
 }
 
-bool StoreAccessCodeRecord(const AccessCodeRecord& record) {
+ProfileWriteResult StoreAccessCodeRecord(const AccessCodeRecord& record) {
     return WriteProfileString(kAccessCodeKey, FormatAccessCodeRecord(record));
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "app/AccessCodeRecord.h"
+#include "platform/Profile.h"
 
 #include <cstdint>
 #include <optional>
@@ -10,7 +11,7 @@
 // The stored record, or the default one when the setting is absent; null when the
 // stored record is damaged, so that no password matches.
 std::optional<AccessCodeRecord> LoadAccessCodeRecord();
-bool StoreAccessCodeRecord(const AccessCodeRecord& record);
+ProfileWriteResult StoreAccessCodeRecord(const AccessCodeRecord& record);
 
 // Control values; a setting that is not a dotted quad falls back to the default.
 std::uint32_t LoadPcsAddress();

@@ -5,7 +5,7 @@
 #include "frames/ParseDottedQuad.h"
 #include "modbus/AdapterCursor.h"
 #include "modbus/ModbusTransport.h"
-#include "platform/WipeSecret.h"
+#include "platform/SecretMemory.h"
 
 #include <algorithm>
 #include <string_view>

@@ -1,5 +1,6 @@
 #include "platform/File.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -8,6 +9,8 @@
 #include <unistd.h>
 
 std::string CFileException::Describe() const {
+    if (m_systemError == kNotARegularFile)
+        return m_path + ": not a regular file";
     return m_path + ": " + std::strerror(m_systemError);
 }
 
@@ -21,20 +24,52 @@ CFile::~CFile() {
     Close();
 }
 
+namespace {
+
+// Zero for an open regular file, else the error that refuses it.
+int RegularFileError(int descriptor) {
+    struct stat status {};
+    if (::fstat(descriptor, &status) != 0)
+        return errno;
+    if (S_ISDIR(status.st_mode))
+        return EISDIR;
+    return S_ISREG(status.st_mode) ? 0 : kNotARegularFile;
+}
+
+// Opening a FIFO without a writer would wait for one; the flag goes once the file is
+// known to be regular, where it changes nothing anyway. -1 with the reason in failure.
+int OpenRegularFile(const std::string& path, int& failure) {
+    const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (descriptor < 0) {
+        failure = errno;
+        return -1;
+    }
+    failure = RegularFileError(descriptor);
+    const int flags = ::fcntl(descriptor, F_GETFL);
+    if (failure == 0 && (flags < 0 || ::fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK) != 0))
+        failure = errno;
+    if (failure == 0)
+        return descriptor;
+    ::close(descriptor);
+    return -1;
+}
+
+} // namespace
+
 BOOL CFile::Open(const std::string& path, UINT openFlags, CFileException* error) {
     Close();
     m_path = path;
-    m_descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    int failure = 0;
+    m_descriptor = OpenRegularFile(path, failure);
     // Without sharing, another program holding the file locked makes the open fail.
     if (m_descriptor >= 0 && (openFlags & shareExclusive) &&
         ::flock(m_descriptor, LOCK_EX | LOCK_NB) != 0) {
-        const int lockError = errno;
+        failure = errno;
         Close();
-        errno = lockError;
     }
     if (m_descriptor < 0) {
         if (error)
-            *error = CFileException(path, errno);
+            *error = CFileException(path, failure);
         return FALSE;
     }
     return TRUE;
@@ -57,6 +92,17 @@ UINT CFile::Read(void* buffer, UINT count) {
     }
 }
 
+std::optional<FileSnapshot> CFile::GetSnapshot() const {
+    if (m_descriptor < 0)
+        return std::nullopt;
+    return SnapshotOfDescriptor(m_descriptor);
+}
+
+// The open file shows a rewrite in place; the path shows a file put in its stead.
+bool CFile::IsUnchangedSince(const FileSnapshot& snapshot) const {
+    return GetSnapshot() == snapshot && SnapshotOfPath(m_path) == snapshot;
+}
+
 void CFile::Close() {
     if (m_descriptor >= 0)
         ::close(m_descriptor);
@@ -71,29 +117,31 @@ BOOL CStdioFile::FillBuffer() {
     return got > 0 ? TRUE : FALSE;
 }
 
+BOOL CStdioFile::HasByte() {
+    return m_bufferPos < m_buffer.size() || FillBuffer();
+}
+
 BOOL CStdioFile::ReadString(std::string& line, std::size_t maxKept) {
     line.clear();
     m_lastLineEnded = false;
     bool readAnything = false;
-    for (;;) {
-        if (m_bufferPos == m_buffer.size() && !FillBuffer())
-            break;
+    while (HasByte()) {
         readAnything = true;
         const char* start = m_buffer.data() + m_bufferPos;
         const std::size_t available = m_buffer.size() - m_bufferPos;
-        const void* newline = std::memchr(start, '\n', available);
-        const std::size_t take =
-            newline ? static_cast<std::size_t>(static_cast<const char*>(newline) - start)
-                    : available;
+        const char* end =
+            std::find_if(start, start + available, [](char c) { return c == '\n' || c == '\r'; });
+        const auto take = static_cast<std::size_t>(end - start);
         line.append(start, std::min(take, maxKept - std::min(maxKept, line.size())));
         m_bufferPos += take;
-        if (newline) {
-            ++m_bufferPos;
+        if (take < available) {
+            const char ending = m_buffer[m_bufferPos++];
+            // A CR LF split between two reads is still one line end.
+            if (ending == '\r' && HasByte() && m_buffer[m_bufferPos] == '\n')
+                ++m_bufferPos;
             m_lastLineEnded = true;
             break;
         }
     }
-    if (!line.empty() && line.back() == '\r')
-        line.pop_back();
     return readAnything ? TRUE : FALSE;
 }

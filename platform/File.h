@@ -3,11 +3,16 @@
 #pragma once
 
 #include "platform/Afx.h"
+#include "platform/FileSnapshot.h"
 
 #include <cstdint>
 #include <string>
 
 class CWnd;
+
+// Error number for a path that names something other than a regular file: a FIFO or a
+// device would block a read or never end it.
+inline constexpr int kNotARegularFile = -1;
 
 class CFileException {
 public:
@@ -34,10 +39,15 @@ public:
     CFile(const CFile&) = delete;
     CFile& operator=(const CFile&) = delete;
 
+    // Regular files only; a symlink to one is followed. Never blocks on a FIFO or device.
     BOOL Open(const std::string& path, UINT openFlags, CFileException* error = nullptr);
     std::uint64_t GetLength() const;
     UINT Read(void* buffer, UINT count); // throws CFileException on a read error
     void Close();
+    // Null when the file is not open.
+    std::optional<FileSnapshot> GetSnapshot() const;
+    // True while the open file is still the one at its path, unchanged since the snapshot.
+    bool IsUnchangedSince(const FileSnapshot& snapshot) const;
 
 protected:
     int m_descriptor = -1;
@@ -47,14 +57,15 @@ protected:
 // A text file read line by line; a line comes back without its line end.
 class CStdioFile : public CFile {
 public:
-    // Reads up to the next LF and drops it with a CR before it. Keeps at most
-    // maxKept bytes of a longer line. False only when nothing at all was left.
+    // A line ends at LF, CR LF or a lone CR, which is dropped. Keeps at most maxKept bytes
+    // of a longer line. False only when nothing at all was left.
     BOOL ReadString(std::string& line, std::size_t maxKept = 1 << 20);
     // Whether the line last read ended with a line end rather than with the file.
     bool LastLineEnded() const { return m_lastLineEnded; }
 
 private:
     BOOL FillBuffer();
+    BOOL HasByte();
 
     std::string m_buffer;
     std::size_t m_bufferPos = 0;

@@ -4,9 +4,19 @@
 #include <optional>
 #include <string>
 
+// Null when the setting is absent. A settings path that names no regular file reads as
+// absent, with one line on standard error the first time.
 std::optional<std::string> ReadProfileString(const std::string& key);
 
-// Writes the setting into a file that only its owner may read; false on failure.
-bool WriteProfileString(const std::string& key, const std::string& value);
+enum class ProfileWriteStatus { Written, PathIsSymlink, PathNotRegular, PathNotOwned, Failed };
+
+struct ProfileWriteResult {
+    ProfileWriteStatus status;
+    std::string failure; // for Failed: what could not be done and why
+};
+
+// Replaces the file as a whole with a private copy that holds the setting and every other
+// line of the old one. Refuses a path that is a symlink, no regular file or another user's.
+ProfileWriteResult WriteProfileString(const std::string& key, const std::string& value);
 
 std::string ProfileFilePath();

@@ -1,51 +1,106 @@
 #include "platform/SecretInput.h"
 
-#include <cstdio>
+#include "platform/SecretMemory.h"
+
+#include <array>
+#include <csignal>
 #include <iostream>
 #include <termios.h>
 #include <unistd.h>
 
 namespace {
 
-// Turns echo off for as long as it lives.
+// More than any code, so that a longer entry still shows as too long.
+constexpr std::size_t kLongestKept = 255;
+constexpr std::array kEndingSignals{SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+
+// Read by the signal handler: the terminal's settings before echo went off.
+termios g_savedTerminal{};
+
+// A signal that ends the program at the prompt must not leave the terminal without echo.
+void RestoreTerminalAndEnd(int signal) {
+    ::tcsetattr(STDIN_FILENO, TCSANOW, &g_savedTerminal);
+    // The handler was reset on entry, so the signal's own action ends the program on return.
+    ::raise(signal);
+}
+
+// Turns echo off for as long as it lives, and back on also when a signal ends the program.
 class EchoOff {
 public:
-    EchoOff() : m_active(::tcgetattr(STDIN_FILENO, &m_saved) == 0) {
+    EchoOff() : m_active(::tcgetattr(STDIN_FILENO, &g_savedTerminal) == 0) {
         if (!m_active)
             return;
-        termios quiet = m_saved;
+        for (std::size_t index = 0; index < kEndingSignals.size(); ++index)
+            CatchUnlessIgnored(kEndingSignals[index], m_previous[index]);
+        termios quiet = g_savedTerminal;
         quiet.c_lflag &= static_cast<tcflag_t>(~ECHO);
         ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet);
     }
     ~EchoOff() {
-        if (m_active)
-            ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &m_saved);
+        if (!m_active)
+            return;
+        ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &g_savedTerminal);
+        for (std::size_t index = 0; index < kEndingSignals.size(); ++index)
+            ::sigaction(kEndingSignals[index], &m_previous[index], nullptr);
     }
     EchoOff(const EchoOff&) = delete;
     EchoOff& operator=(const EchoOff&) = delete;
 
 private:
-    termios m_saved{};
+    static void CatchUnlessIgnored(int signal, struct sigaction& previous) {
+        ::sigaction(signal, nullptr, &previous);
+        if (previous.sa_handler == SIG_IGN)
+            return;
+        struct sigaction restore {};
+        restore.sa_handler = RestoreTerminalAndEnd;
+        restore.sa_flags = SA_RESETHAND;
+        ::sigemptyset(&restore.sa_mask);
+        ::sigaction(signal, &restore, nullptr);
+    }
+
+    std::array<struct sigaction, kEndingSignals.size()> m_previous{};
     bool m_active;
 };
+
+// One byte at a time straight from the descriptor: no stream buffer keeps a copy, and the
+// next line stays unread for the next call.
+bool ReadLineInto(std::string& line) {
+    char byte = 0;
+    bool gotAny = false;
+    for (;;) {
+        const ssize_t got = ::read(STDIN_FILENO, &byte, 1);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return gotAny;
+        gotAny = true;
+        if (byte == '\n')
+            return true;
+        if (line.size() < kLongestKept)
+            line.push_back(byte);
+    }
+}
 
 } // namespace
 
 std::optional<std::string> ReadSecretLine(const char* prompt) {
     const bool terminal = ::isatty(STDIN_FILENO) != 0;
-    if (terminal)
-        std::cerr << prompt << std::flush;
     std::string line;
+    line.reserve(kLongestKept);
     bool got = false;
     {
         const std::optional<EchoOff> quiet =
             terminal ? std::optional<EchoOff>(std::in_place) : std::nullopt;
-        got = static_cast<bool>(std::getline(std::cin, line));
+        if (terminal)
+            std::cerr << prompt << std::flush;
+        got = ReadLineInto(line);
     }
     if (terminal)
         std::cerr << '\n';
-    if (!got)
+    if (!got) {
+        WipeSecret(line);
         return std::nullopt;
+    }
     if (!line.empty() && line.back() == '\r')
         line.pop_back();
     return line;

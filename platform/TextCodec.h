@@ -7,5 +7,6 @@
 // Undecodable bytes become U+FFFD, so a line always shows.
 std::string Gbk936ToUtf8(std::string_view gbk);
 
-// Text read from a file: taken as UTF-8 when it is valid UTF-8, as GBK otherwise.
+// Text from a file the engineer wrote: kept when it is valid UTF-8, else read as GBK, the
+// code page of the PCS's own texts.
 std::string FileTextToUtf8(std::string_view text);

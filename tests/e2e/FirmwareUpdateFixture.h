@@ -3,6 +3,7 @@
 #pragma once
 
 #include "DialogTest.h"
+#include "GeneratedAccessCode.h"
 #include "PcsSimProcess.h"
 
 #include <filesystem>
@@ -12,7 +13,7 @@
 
 class FirmwareUpdateFixture : public DialogTest {
 protected:
-    static constexpr const char* kAccessCode = "TST123456";
+    static inline const std::string kAccessCode = GeneratedAccessCode();
 
     void SetUp() override;
     void TearDown() override;

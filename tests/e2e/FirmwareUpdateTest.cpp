@@ -5,7 +5,10 @@
 #include "modbus/AdapterCursor.h"
 #include "res/Messages.h"
 
+#include <QTimer>
 #include <fstream>
+#include <functional>
+#include <sys/stat.h>
 
 using namespace std::chrono_literals;
 
@@ -40,6 +43,96 @@ TEST_P(FirmwareSizes, ThePcsReceivesTheFileByteForByte) {
 INSTANTIATE_TEST_SUITE_P(Sizes, FirmwareSizes,
                          ::testing::Values(std::size_t{0}, std::size_t{4096}, std::size_t{4097},
                                            std::size_t{3 * 1024 * 1024 + 123}));
+
+// Another program changes the firmware file while it is being sent.
+struct FileChange {
+    const char* name;
+    std::function<void(const std::filesystem::path&)> apply;
+};
+
+void PrintTo(const FileChange& change, std::ostream* out) {
+    *out << change.name;
+}
+
+std::string OtherBytes(std::size_t size) {
+    return std::string(size, '\x5A');
+}
+
+const FileChange kFileChanges[] = {
+    {"RewrittenInPlace",
+     [](const std::filesystem::path& file) {
+         std::fstream(file, std::ios::in | std::ios::out | std::ios::binary)
+             << OtherBytes(std::filesystem::file_size(file));
+     }},
+    {"RewrittenLonger",
+     [](const std::filesystem::path& file) {
+         // Measured before the open empties the file.
+         const std::string longer = OtherBytes(std::filesystem::file_size(file) * 2);
+         std::ofstream(file, std::ios::binary) << longer;
+     }},
+    {"ReplacedByRename",
+     [](const std::filesystem::path& file) {
+         std::filesystem::path next = file;
+         next += ".next";
+         std::ofstream(next, std::ios::binary) << OtherBytes(std::filesystem::file_size(file));
+         std::filesystem::rename(next, file);
+     }},
+};
+
+class ChangedFirmware : public FirmwareUpdate, public ::testing::WithParamInterface<FileChange> {};
+
+TEST_P(ChangedFirmware, IsReportedAsATransferErrorInsteadOfSuccess) {
+    ConnectPcs();
+    const std::filesystem::path firmware = MakeFirmware(3 * 1024 * 1024);
+    // A firmware file is not written moments before it is sent; a change then shows in its time.
+    std::filesystem::last_write_time(firmware, std::filesystem::last_write_time(firmware) -
+                                                   std::chrono::hours(1));
+    ChooseFirmware(firmware);
+    bool changed = false;
+    // Applied at the first message the transfer handles, once it runs with the file open.
+    std::function<void()> changeOnceRunning = [&] {
+        if (!Window()->findChild<QWidget*>("IDC_UPDATE_PROGRESS")) {
+            QTimer::singleShot(0, Window(), changeOnceRunning);
+            return;
+        }
+        GetParam().apply(firmware);
+        changed = true;
+    };
+    QTimer::singleShot(0, Window(), changeOnceRunning);
+    Click("IDC_UPDATE_NOW");
+    ASSERT_TRUE(changed);
+    EXPECT_EQ(BoxTexts().back(), Messages::TransferError) << ::testing::PrintToString(BoxTexts());
+    EXPECT_EQ(CountLines(Messages::FirmwareSent), 0u);
+    EXPECT_TRUE(IsEnabled("IDC_UPDATE_NOW"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, ChangedFirmware, ::testing::ValuesIn(kFileChanges),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(FirmwareUpdate, AnUnchangedFileWithAnOldTimeIsStillSent) {
+    ConnectPcs();
+    const std::filesystem::path firmware = MakeFirmware(100000);
+    std::filesystem::last_write_time(firmware, std::filesystem::last_write_time(firmware) -
+                                                   std::chrono::hours(1));
+    ChooseFirmware(firmware);
+    Click("IDC_UPDATE_NOW");
+    EXPECT_EQ(CountLines(Messages::FirmwareSent), 1u);
+}
+
+TEST_F(FirmwareUpdate, AFifoOrADeviceChosenAsFirmwareShowsTheFileErrorAndSendsNothing) {
+    ConnectPcs();
+    const std::filesystem::path fifo = m_folder / "firmware.fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::filesystem::path device = m_folder / "firmware.dev";
+    std::filesystem::create_symlink("/dev/zero", device);
+    for (const std::filesystem::path& chosen : {fifo, device}) {
+        ChooseFirmware(chosen);
+        Click("IDC_UPDATE_NOW");
+        EXPECT_EQ(BoxTexts().back(), chosen.string() + ": not a regular file");
+        EXPECT_TRUE(IsEnabled("IDC_UPDATE_NOW"));
+    }
+    EXPECT_EQ(CountLines(Messages::FirmwareSent), 0u);
+}
 
 TEST_F(FirmwareUpdate, FirstAddressThatReachesThePcsIsAnnouncedAsNormal) {
     StartPcs();

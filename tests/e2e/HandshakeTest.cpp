@@ -6,9 +6,11 @@
 #include "res/Messages.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <ostream>
 #include <string_view>
 
@@ -36,8 +38,15 @@ TEST_F(Handshake, NoAnswerFromThePcsTimesOutAndASecondPressReachesItOnceItIsTher
 
 struct WrongPasswordCase {
     const char* name;
-    const char* typed;
+    std::function<std::string(const std::string& code)> typed;
 };
+
+std::string LowerCase(const std::string& code) {
+    std::string lower = code;
+    for (char& c : lower)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return lower;
+}
 
 void PrintTo(const WrongPasswordCase& typed, std::ostream* out) {
     *out << typed.name;
@@ -52,7 +61,8 @@ TEST_P(WrongPassword, IsTurnedDownBeforeThePcsIsContactedAndTheRightOneStillWork
     StartServer();
     // Send password is enabled by the first edit; an empty field needs something erased first.
     TypePassword("x");
-    ASSERT_NO_FATAL_FAILURE(SendPasswordUntilBox(GetParam().typed, Messages::WrongPassword));
+    ASSERT_NO_FATAL_FAILURE(
+        SendPasswordUntilBox(GetParam().typed(kAccessCode), Messages::WrongPassword));
     EXPECT_EQ(BoxTexts(),
               (std::vector<std::string>{Messages::ServerEstablished, Messages::WrongPassword}));
     EXPECT_FALSE(IsEnabled("IDC_CHOOSE_FIRMWARE"));
@@ -66,10 +76,19 @@ TEST_P(WrongPassword, IsTurnedDownBeforeThePcsIsContactedAndTheRightOneStillWork
 }
 
 INSTANTIATE_TEST_SUITE_P(Typed, WrongPassword,
-                         ::testing::Values(WrongPasswordCase{"LowerCase", "tst123456"},
-                                           WrongPasswordCase{"OneCharacterMore", "TST1234567"},
-                                           WrongPasswordCase{"OneCharacterShort", "TST12345"},
-                                           WrongPasswordCase{"Empty", ""}),
+                         ::testing::Values(WrongPasswordCase{"LowerCase", LowerCase},
+                                           WrongPasswordCase{"OneCharacterMore",
+                                                             [](const std::string& code) {
+                                                                 return code + "7";
+                                                             }},
+                                           WrongPasswordCase{"OneCharacterShort",
+                                                             [](const std::string& code) {
+                                                                 return code.substr(0, 8);
+                                                             }},
+                                           WrongPasswordCase{"Empty",
+                                                             [](const std::string&) {
+                                                                 return std::string();
+                                                             }}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 std::string EscapedForRegex(const std::string& text) {

@@ -1,6 +1,7 @@
 // The main window as the engineer finds it before any input.
 #include "DialogTest.h"
 
+#include "platform/Profile.h"
 #include "res/Messages.h"
 
 #include <QApplication>
@@ -8,6 +9,8 @@
 #include <QIcon>
 #include <QLineEdit>
 #include <QSettings>
+#include <filesystem>
+#include <sys/stat.h>
 
 namespace {
 
@@ -29,6 +32,16 @@ TEST_F(StartupState, AddressSettingsReplaceTheFactoryAddresses) {
     OpenDialog();
     EXPECT_EQ(AddressText("IDC_PCS_IP"), "127.0.0.20");
     EXPECT_EQ(AddressText("IDC_BATCH_PCS_IP"), "127.0.0.21");
+}
+
+TEST_F(StartupState, AFifoAtTheSettingsPathOpensTheWindowWithTheFactoryAddresses) {
+    const std::string path = ProfileFilePath();
+    std::filesystem::remove(path);
+    ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    OpenDialog();
+    EXPECT_EQ(AddressText("IDC_PCS_IP"), "192.168.1.10");
+    EXPECT_EQ(AddressText("IDC_BATCH_PCS_IP"), "192.168.1.11");
+    std::filesystem::remove(path);
 }
 
 TEST_F(StartupState, AnAddressSettingThatIsNoAddressFallsBackToTheFactoryOne) {

@@ -1,4 +1,5 @@
 #include "CommandLine.h"
+#include "GeneratedAccessCode.h"
 #include "HexBytes.h"
 
 #include <gtest/gtest.h>
@@ -34,7 +35,7 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"MissingValue", {"--address", "127.0.0.1", "--fault"}, "needs a value"},
         RefusedCase{"UnknownFault", {"--address", "127.0.0.1", "--fault", "late"}, "--fault"},
         RefusedCase{"ShortAccessCode",
-                    {"--address", "127.0.0.1", "--access-code", "ZRD35014"},
+                    {"--address", "127.0.0.1", "--access-code", GeneratedAccessCode().substr(0, 8)},
                     "9 characters"},
         RefusedCase{"RegisterMinAboveMax",
                     {"--address", "127.0.0.1", "--register", "4096:5:4"},
@@ -94,7 +95,8 @@ TEST(CommandLineTest, ModbusOptionsReachTheSimulator) {
 }
 
 TEST(CommandLineTest, FirmwareOptionsReachTheSimulator) {
-    const SimOptions options = ParsedOptions({"--access-code",     "ZRD350146",
+    const std::string code = GeneratedAccessCode();
+    const SimOptions options = ParsedOptions({"--access-code",     code,
                                               "--update-port",     "6001",
                                               "--no-connect-back", "--connect-twice",
                                               "--keep-firmware",   "fw.bin",
@@ -104,7 +106,7 @@ TEST(CommandLineTest, FirmwareOptionsReachTheSimulator) {
                                               "--read-rate",       "4000",
                                               "--pause-after",     "10",
                                               "--pause-ms",        "250"});
-    EXPECT_EQ(options.accessCode, "ZRD350146");
+    EXPECT_EQ(options.accessCode, code);
     EXPECT_EQ(options.updatePort, 6001);
     EXPECT_FALSE(options.connectBack);
     EXPECT_TRUE(options.connectTwice);

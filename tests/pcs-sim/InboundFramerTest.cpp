@@ -26,8 +26,8 @@ std::string Describe(const InboundPiece& piece) {
 
 const std::string IDENTITY_READ = "000000000006010300110008";
 const std::string WRITE_4096 = "0001000000060106100005dc";
-// "ZRD350146" followed by "127.0.0.3"
-const std::string ACCESS = "5a5244333530313436"
+// "QQQ000000" followed by "127.0.0.3"
+const std::string ACCESS = "515151303030303030"
                            "3132372e302e302e33";
 
 class InboundFramerTest : public ::testing::TestWithParam<FramingCase> {};

@@ -1,3 +1,4 @@
+#include "GeneratedAccessCode.h"
 #include "HexBytes.h"
 #include "HexText.h"
 #include "LoopbackConnection.h"
@@ -20,7 +21,10 @@ namespace {
 
 constexpr int MODBUS_PORT = 502;
 constexpr int UPDATE_PORT = 6000;
-const std::string ACCESS_CODE = "ZRD350146";
+const std::string ACCESS_CODE = GeneratedAccessCode();
+// The same code with its last digit changed.
+const std::string OTHER_CODE =
+    ACCESS_CODE.substr(0, 8) + static_cast<char>('0' + (ACCESS_CODE.back() - '0' + 1) % 10);
 const std::string IDENTITY_READ = "000000000006010300110008";
 
 std::vector<std::uint8_t> FirmwareImage(std::size_t size) {
@@ -166,7 +170,7 @@ const std::vector<std::string> WITH_CODE = {"--access-code", ACCESS_CODE};
 
 INSTANTIATE_TEST_SUITE_P(
     Messages, PcsSimRefusedAccessTest,
-    ::testing::Values(RefusedAccessCase{"WrongCode", WITH_CODE, "ZRD350147", "", false},
+    ::testing::Values(RefusedAccessCase{"WrongCode", WITH_CODE, OTHER_CODE, "", false},
                       RefusedAccessCase{"NoCodeConfigured", {}, ACCESS_CODE, "", false},
                       RefusedAccessCase{"AddressNotDottedQuad", WITH_CODE, ACCESS_CODE,
                                         "127.0.0.300", true},

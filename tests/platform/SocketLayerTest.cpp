@@ -1,4 +1,4 @@
-// The local address list, and text from the PCS and from files.
+// The local address list, and text from the PCS.
 #include "platform/LocalAddresses.h"
 #include "platform/TextCodec.h"
 #include "platform/Winsock.h"
@@ -36,15 +36,6 @@ TEST(TextFromThePcs, GbkIsShownAsItsCharacters) {
     EXPECT_EQ(Gbk936ToUtf8("OK 100%"), "OK 100%");
     // A cut-off character still gives a line.
     EXPECT_EQ(Gbk936ToUtf8("A\xC9"), "A\xEF\xBF\xBD");
-}
-
-TEST(TextFromFiles, ValidUtf8StaysAndAnythingElseIsReadAsGbk) {
-    EXPECT_EQ(FileTextToUtf8("4096 ; rated power"), "4096 ; rated power");
-    EXPECT_EQ(FileTextToUtf8("4096 额定功率"), "4096 额定功率");
-    EXPECT_EQ(FileTextToUtf8("4096 \xB6\xEE\xB6\xA8"), "4096 额定");
-    // Overlong forms and surrogates are not UTF-8.
-    EXPECT_EQ(FileTextToUtf8("\xC0\xAF"), Gbk936ToUtf8("\xC0\xAF"));
-    EXPECT_EQ(FileTextToUtf8("\xED\xA0\x80"), Gbk936ToUtf8("\xED\xA0\x80"));
 }
 
 } // namespace

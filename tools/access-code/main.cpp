@@ -4,6 +4,8 @@
 #include "app/KestrelSettings.h"
 #include "platform/Profile.h"
 #include "platform/SecretInput.h"
+#include "platform/SecretMemory.h"
+#include "platform/WipeOnExit.h"
 
 #include <iostream>
 
@@ -12,9 +14,51 @@ namespace {
 constexpr int kBadInput = 1;
 constexpr int kNotStored = 2;
 
-int Fail(const char* reason, int status) {
+int Fail(const std::string& reason, int status) {
     std::cerr << "kestrel-access-code: " << reason << '\n';
     return status;
+}
+
+int Report(const ProfileWriteResult& result) {
+    const std::string path = ProfileFilePath();
+    switch (result.status) {
+    case ProfileWriteStatus::Written:
+        std::cout << "Access code stored in " << path << '\n';
+        return 0;
+    case ProfileWriteStatus::PathIsSymlink:
+        return Fail(path + " is a symbolic link; nothing was changed (remove the link first)",
+                    kNotStored);
+    case ProfileWriteStatus::PathNotRegular:
+        return Fail(path + " is not a regular file; nothing was changed", kNotStored);
+    case ProfileWriteStatus::PathNotOwned:
+        return Fail(path + " belongs to another user; nothing was changed", kNotStored);
+    case ProfileWriteStatus::Failed:
+        break;
+    }
+    return Fail(result.failure + "; nothing was changed", kNotStored);
+}
+
+// The second entry must repeat the first; it is wiped either way.
+bool RepeatedCorrectly(const std::string& code) {
+    std::optional<std::string> again = ReadSecretLine("Repeat the access code: ");
+    if (!again)
+        return false;
+    const WipeOnExit wipeAgain(*again);
+    return *again == code;
+}
+
+int SetAccessCode() {
+    std::optional<std::string> code = ReadSecretLine("New access code: ");
+    if (!code)
+        return Fail("no access code given", kBadInput);
+    const WipeOnExit wipeCode(*code);
+    if (!IsWellFormedAccessCode(*code))
+        return Fail("the access code must be exactly 9 characters (letters, digits or "
+                    "punctuation, no spaces)",
+                    kBadInput);
+    if (!RepeatedCorrectly(*code))
+        return Fail("the two entries differ; nothing was changed", kBadInput);
+    return Report(StoreAccessCodeRecord(MakeAccessCodeRecord(*code)));
 }
 
 } // namespace
@@ -27,18 +71,6 @@ int main(int argc, char** argv) {
                   << ProfileFilePath() << '\n';
         return argc == 2 && std::string(argv[1]) == "--help" ? 0 : kBadInput;
     }
-    const std::optional<std::string> code = ReadSecretLine("New access code: ");
-    if (!code)
-        return Fail("no access code given", kBadInput);
-    if (!IsWellFormedAccessCode(*code))
-        return Fail("the access code must be exactly 9 characters (letters, digits or "
-                    "punctuation, no spaces)",
-                    kBadInput);
-    const std::optional<std::string> again = ReadSecretLine("Repeat the access code: ");
-    if (!again || *again != *code)
-        return Fail("the two entries differ; nothing was changed", kBadInput);
-    if (!StoreAccessCodeRecord(MakeAccessCodeRecord(*code)))
-        return Fail("the settings file could not be written", kNotStored);
-    std::cout << "Access code stored in " << ProfileFilePath() << '\n';
-    return 0;
+    KeepSecretsOutOfCoreDumps();
+    return SetAccessCode();
 }
