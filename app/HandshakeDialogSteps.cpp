@@ -3,7 +3,6 @@
 #include "app/KestrelSettings.h"
 #include "platform/GuiThread.h"
 #include "res/resource.h"
-#include "server/MessageList.h"
 
 std::string HandshakeDialogSteps::ReadPassword() {
     std::string typed;
@@ -39,7 +38,7 @@ void HandshakeDialogSteps::RestartUpdateServer() {
 }
 
 void HandshakeDialogSteps::AddMessageLine(const std::string& line) {
-    RunOnGuiThread([&] { g_listMessages.AddString(line); });
+    RunOnGuiThread([&] { m_dialog.m_listMessages.AddLine(line); });
 }
 
 void HandshakeDialogSteps::ShowMessage(const char* text) {

@@ -3,10 +3,13 @@
 
 #include "platform/Dialog.h"
 #include "platform/IpAddressCtrl.h"
+#include "app/MessageList.h"
 #include "platform/WinThread.h"
-#include "server/FirmwareTransfer.h"
+#include "server/ClientSocket.h"
+#include "server/FirmwareStream.h"
 #include "server/UpdateServerOwner.h"
 
+#include <memory>
 #include <string>
 
 class CKestrelDlg : public CDialog, public UpdateServerOwner {
@@ -24,6 +27,7 @@ public:
     bool IsUpdatePeer(const sockaddr_in& peer) override;
     void ReportClientJoin(sockaddr_in peer) override;
     void ReportClientRefused(sockaddr_in peer) override;
+    void ReportClientText(const std::string& text) override;
 
     std::string m_strFirmwareName;
     std::string m_strFirmwarePath;
@@ -33,6 +37,7 @@ public:
     CIPAddressCtrl m_ipServer;
     CIPAddressCtrl m_ipBatchPcs;
     CWinThread* m_pAccessThread = nullptr;
+    MessageList m_listMessages;
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
@@ -51,7 +56,9 @@ private:
     void OnBnClickedBatchSetting();
 
     void StartUpdateServer(const char* successMessage);
-    void ReportTransferOutcome(TransferOutcome outcome);
+    // The PCS's current session: the newest open connection from "PCS IP" as it is now.
+    std::shared_ptr<CClientSocket> NewestPcsConnection();
+    void ReportTransferOutcome(const FirmwareStreamResult& result);
     void AppendAboutCommand();
 
     bool m_bTransferRunning = false;

@@ -1,10 +1,10 @@
 // Choosing the firmware file and sending it.
 #include "app/KestrelDlg.h"
+#include "app/WindowFirmwareTransfer.h"
 #include "platform/FileDialog.h"
 #include "platform/ScopedFlag.h"
 #include "res/Messages.h"
 #include "res/resource.h"
-#include "server/MessageList.h"
 
 void CKestrelDlg::OnBnClickedChooseFirmware() {
     CFileDialog chooser(TRUE, nullptr, nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, nullptr,
@@ -22,24 +22,28 @@ void CKestrelDlg::OnBnClickedUpdateNow() {
     CFile firmware(m_strFirmwarePath, CFile::modeRead | CFile::shareExclusive);
     GetDlgItem(IDC_UPDATE_NOW)->EnableWindow(FALSE);
     const ScopedFlag running(m_bTransferRunning);
-    FirmwareTransfer transfer(firmware, *this);
-    ReportTransferOutcome(transfer.Run());
+    // Chosen once: a connection accepted meanwhile gets the next update, whole.
+    const std::shared_ptr<CClientSocket> pcs = NewestPcsConnection();
+    WindowFirmwareTransfer transfer(firmware, *this);
+    ReportTransferOutcome(transfer.Run(pcs ? pcs->m_hSocket : kNoFirmwareConnection));
     GetDlgItem(IDC_UPDATE_NOW)->EnableWindow(TRUE);
 }
 
-void CKestrelDlg::ReportTransferOutcome(TransferOutcome outcome) {
-    switch (outcome) {
-    case TransferOutcome::Sent:
-        g_listMessages.AddString(Messages::FirmwareSent);
-        g_listMessages.AddString(Messages::WaitForHmi);
+void CKestrelDlg::ReportTransferOutcome(const FirmwareStreamResult& result) {
+    switch (result.outcome) {
+    case FirmwareStreamOutcome::Sent:
+        m_listMessages.AddLine(Messages::FirmwareSent);
+        m_listMessages.AddLine(Messages::WaitForHmi);
         break;
-    case TransferOutcome::ConnectionDown:
+    case FirmwareStreamOutcome::ConnectionDown:
         MessageBox(Messages::ConnectionDown);
         break;
-    case TransferOutcome::TransferError:
+    case FirmwareStreamOutcome::NoConnection:
+    case FirmwareStreamOutcome::FileEndedEarly:
+    case FirmwareStreamOutcome::FileReadFailed:
         MessageBox(Messages::TransferError);
         break;
-    case TransferOutcome::Stopped:
+    case FirmwareStreamOutcome::Stopped:
         break;
     }
 }

@@ -36,6 +36,9 @@ public:
 
     BOOL Open(const std::string& path, UINT openFlags, CFileException* error = nullptr);
     std::uint64_t GetLength() const;
+    const std::string& GetFilePath() const { return m_path; }
+    // The open file's descriptor, for reading at an offset without moving Read's position.
+    int GetDescriptor() const { return m_descriptor; }
     UINT Read(void* buffer, UINT count); // throws CFileException on a read error
     void Close();
 
