@@ -6,6 +6,7 @@
 
 #include <QCryptographicHash>
 #include <QDialog>
+#include <QEvent>
 #include <QFile>
 #include <QProgressBar>
 #include <QTimer>
