@@ -1,9 +1,9 @@
 // The main window: the update group (server, password, firmware) and the batch group.
 #pragma once
 
+#include "app/MessageList.h"
 #include "platform/Dialog.h"
 #include "platform/IpAddressCtrl.h"
-#include "app/MessageList.h"
 #include "platform/WinThread.h"
 #include "server/ClientSocket.h"
 #include "server/FirmwareStream.h"

@@ -22,8 +22,7 @@ void MessageList::AddRefusal(const std::string& address) {
     const int index = static_cast<int>(refusals.line - m_dropped);
     m_list.DeleteString(index);
     m_list.InsertString(index, address + Messages::ClientRefused + Messages::RefusalCountOpen +
-                                   std::to_string(refusals.count) +
-                                   Messages::RefusalCountClose);
+                                   std::to_string(refusals.count) + Messages::RefusalCountClose);
 }
 
 void MessageList::DropOldestLine() {

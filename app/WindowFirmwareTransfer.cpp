@@ -21,7 +21,9 @@ FirmwareStreamResult WindowFirmwareTransfer::Run(int connection) {
                           {[this](std::uint64_t acknowledged) {
                                m_progress.SetPos64(static_cast<std::int64_t>(acknowledged));
                            },
-                           [&pump] { return pump.PumpWaitingMessage(); }});
+                           [&pump] {
+                               return pump.PumpWaitingMessage();
+                           }});
     const FirmwareStreamResult result = stream.Run();
     if (result.outcome == FirmwareStreamOutcome::FileReadFailed)
         throw CFileException(m_firmware.GetFilePath(), result.systemError);

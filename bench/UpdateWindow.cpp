@@ -8,8 +8,8 @@
 #include "server/serverSocket.h"
 
 #include <QCoreApplication>
-#include <arpa/inet.h>
 #include <algorithm>
+#include <arpa/inet.h>
 #include <stdexcept>
 #include <thread>
 

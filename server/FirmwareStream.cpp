@@ -73,8 +73,8 @@ FirmwareStreamResult FirmwareStream::SendPieces() {
     while (m_handedOver < m_length) {
         if (!m_hooks.keepGoing())
             return Result(FirmwareStreamOutcome::Stopped);
-        const auto wanted =
-            static_cast<std::size_t>(std::min<std::uint64_t>(m_length - m_handedOver, piece.size()));
+        const auto wanted = static_cast<std::size_t>(
+            std::min<std::uint64_t>(m_length - m_handedOver, piece.size()));
         const ssize_t count = ReadAt(m_file, piece.data(), wanted, m_handedOver);
         if (count < 0)
             return Result(FirmwareStreamOutcome::FileReadFailed, errno);

@@ -55,8 +55,9 @@ TEST_F(UpdateServer, OnlyTheNewestConnectionOfThePcsReceivesTheFile) {
     }
     // Which of the two the server accepted last is the kernel's choice.
     std::sort(received.begin(), received.end());
-    EXPECT_EQ(received, (std::vector<std::string>{"0 " + Sha256OfRepeated(firmware, 0),
-                                                  std::to_string(size) + " " + Sha256Of(firmware)}));
+    EXPECT_EQ(received,
+              (std::vector<std::string>{"0 " + Sha256OfRepeated(firmware, 0),
+                                        std::to_string(size) + " " + Sha256Of(firmware)}));
 }
 
 TEST_F(UpdateServer, AConnectionFromAnEarlierPcsAddressGetsNothing) {
@@ -80,8 +81,7 @@ TEST_F(UpdateServer, EachOfTwoPcsGetsOnlyItsOwnImage) {
     ASSERT_TRUE(WaitForFirmware(sizeA));
 
     const std::string addressB = UniqueLoopbackAddress(8);
-    PcsSimProcess pcsB(
-        {"--address", addressB, "--access-code", kAccessCode, "--lifetime", "120"});
+    PcsSimProcess pcsB({"--address", addressB, "--access-code", kAccessCode, "--lifetime", "120"});
     SetAddressText("IDC_PCS_IP", addressB);
     SendPassword(kAccessCode);
     ASSERT_TRUE(WaitForLine(addressB + Messages::ClientJoined, 15s))
@@ -122,11 +122,11 @@ TEST_F(UpdateServer, AConnectionAcceptedDuringATransferGetsTheNextUpdateWhole) {
     reconnect.stop();
     ASSERT_TRUE(reconnected && reconnected->Connected());
     EXPECT_EQ(CountLines(Messages::FirmwareSent), 1u) << ::testing::PrintToString(BoxTexts());
-    ASSERT_TRUE(WaitUntil([&] { return CountLines(m_pcsAddress + Messages::ClientJoined) == 2; },
-                          5s));
+    ASSERT_TRUE(
+        WaitUntil([&] { return CountLines(m_pcsAddress + Messages::ClientJoined) == 2; }, 5s));
 
-    std::future<PlainConnection::Received> got = std::async(
-        std::launch::async, [&] { return reconnected->ReadUntilClosed(30s); });
+    std::future<PlainConnection::Received> got =
+        std::async(std::launch::async, [&] { return reconnected->ReadUntilClosed(30s); });
     Click("IDC_UPDATE_NOW");
     EXPECT_EQ(CountLines(Messages::FirmwareSent), 2u) << ::testing::PrintToString(BoxTexts());
     m_dialog.reset();
@@ -151,6 +151,28 @@ TEST_F(UpdateServer, AStrangerIsRefusedAndClosedWhileThePcsGetsTheWholeFile) {
     const PlainConnection::Received strangerGot = stranger.ReadUntilClosed(2s);
     EXPECT_TRUE(strangerGot.closedByServer);
     EXPECT_EQ(strangerGot.bytes, 0u);
+}
+
+TEST_F(UpdateServer, RepeatedRefusalsOfOneAddressShowAsOneLineWithACount) {
+    ConnectPcs();
+    const std::string strangerAddress = UniqueLoopbackAddress(9);
+    const std::string refused = strangerAddress + Messages::ClientRefused;
+    const std::string folded =
+        refused + Messages::RefusalCountOpen + "3" + Messages::RefusalCountClose;
+    // Each refusal shows before the next stranger connects: the first as a plain line.
+    for (const std::string& shown :
+         {refused, refused + Messages::RefusalCountOpen + "2" + Messages::RefusalCountClose,
+          folded}) {
+        PlainConnection stranger(strangerAddress, AddressText("IDC_SERVER_IP"), UPDATE_SERVER_PORT,
+                                 3s);
+        ASSERT_TRUE(stranger.Connected());
+        ASSERT_TRUE(WaitForLine(shown, 5s)) << ::testing::PrintToString(MessageLines());
+        EXPECT_TRUE(stranger.ReadUntilClosed(3s).closedByServer);
+    }
+    std::size_t linesOfStranger = 0;
+    for (const std::string& line : MessageLines())
+        linesOfStranger += line.starts_with(strangerAddress) ? 1 : 0;
+    EXPECT_EQ(linesOfStranger, 1u) << ::testing::PrintToString(MessageLines());
 }
 
 struct StatusTextCase {
