@@ -6,7 +6,6 @@
 #include "res/Messages.h"
 #include "res/OutcomeTexts.h"
 #include "res/resource.h"
-#include "server/MessageList.h"
 
 #include <optional>
 
@@ -71,7 +70,7 @@ void HandshakeDialogSteps::MoveUpdateServer(const std::array<std::uint8_t, 4>& o
 
 void HandshakeDialogSteps::AnnounceAccess(const std::string& adapterAddress) {
     // The code itself is never shown.
-    RunOnGuiThread([&] { g_listMessages.AddString(Messages::MaskedAccessCode + adapterAddress); });
+    RunOnGuiThread([&] { m_dialog.m_listMessages.AddLine(Messages::MaskedAccessCode + adapterAddress); });
 }
 
 void HandshakeDialogSteps::Conclude(const HandshakeOutcome& outcome) {

@@ -7,7 +7,6 @@
 #include "res/Messages.h"
 #include "res/Templates.h"
 #include "res/resource.h"
-#include "server/MessageList.h"
 #include "server/serverSocket.h"
 
 struct KestrelDlgMessageMap {
@@ -37,7 +36,7 @@ void CKestrelDlg::DoDataExchange(CDataExchange* pDX) {
     DDX_Control(pDX, IDC_PCS_IP, m_ipPcs);
     DDX_Text(pDX, IDC_PASSWORD, m_strPassword);
     DDX_Control(pDX, IDC_SERVER_IP, m_ipServer);
-    DDX_Control(pDX, IDC_MESSAGES, g_listMessages);
+    DDX_Control(pDX, IDC_MESSAGES, m_listMessages.Control());
     DDX_Control(pDX, IDC_BATCH_PCS_IP, m_ipBatchPcs);
 }
 

@@ -3,12 +3,15 @@
 
 #include "modbus/BatchRunOutcome.h"
 #include "modbus/ModbusTransport.h"
+#include "app/MessageList.h"
 #include "platform/Dialog.h"
 #include "platform/IpAddressCtrl.h"
 #include "platform/WinThread.h"
-#include "server/FirmwareTransfer.h"
+#include "server/ClientSocket.h"
+#include "server/FirmwareStream.h"
 #include "server/UpdateServerOwner.h"
 
+#include <memory>
 #include <string>
 
 class CKestrelDlg : public CDialog, public UpdateServerOwner {
@@ -26,6 +29,7 @@ public:
     bool IsUpdatePeer(const sockaddr_in& peer) override;
     void ReportClientJoin(sockaddr_in peer) override;
     void ReportClientRefused(sockaddr_in peer) override;
+    void ReportClientText(const std::string& text) override;
 
     std::string m_strFirmwareName;
     std::string m_strFirmwarePath;
@@ -35,6 +39,7 @@ public:
     CIPAddressCtrl m_ipServer;
     CIPAddressCtrl m_ipBatchPcs;
     CWinThread* m_pAccessThread = nullptr;
+    MessageList m_listMessages;
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
@@ -55,7 +60,9 @@ private:
     void StartUpdateServer(const char* successMessage);
     ConnectOutcome OpenLinkKeepingPainted(DWORD pcs);
     BatchRunOutcome RunBatchKeepingPainted();
-    void ReportTransferOutcome(TransferOutcome outcome);
+    // The PCS's current session: the newest open connection from "PCS IP" as it is now.
+    std::shared_ptr<CClientSocket> NewestPcsConnection();
+    void ReportTransferOutcome(const FirmwareStreamResult& result);
     void AppendAboutCommand();
 
     bool m_bTransferRunning = false;

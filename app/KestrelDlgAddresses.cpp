@@ -4,7 +4,7 @@
 #include "platform/LocalAddresses.h"
 #include "platform/Winsock.h"
 #include "res/Messages.h"
-#include "server/MessageList.h"
+#include "server/serverSocket.h"
 
 BOOL CKestrelDlg::FillLocalAddress() {
     WSADATA started{};
@@ -32,12 +32,23 @@ bool CKestrelDlg::IsUpdatePeer(const sockaddr_in& peer) {
     return NetworkOrderFromControlValue(pcs) == peer.sin_addr.s_addr;
 }
 
+std::shared_ptr<CClientSocket> CKestrelDlg::NewestPcsConnection() {
+    if (g_pServerSocket == nullptr)
+        return nullptr;
+    DWORD pcs = 0;
+    m_ipPcs.GetAddress(pcs);
+    return g_pServerSocket->NewestOpenConnectionFrom(NetworkOrderFromControlValue(pcs));
+}
+
 void CKestrelDlg::ReportClientJoin(sockaddr_in peer) {
-    g_listMessages.AddString(DottedText(OctetsFromNetworkOrder(peer.sin_addr.s_addr)) +
-                             Messages::ClientJoined);
+    m_listMessages.AddLine(DottedText(OctetsFromNetworkOrder(peer.sin_addr.s_addr)) +
+                           Messages::ClientJoined);
 }
 
 void CKestrelDlg::ReportClientRefused(sockaddr_in peer) {
-    g_listMessages.AddString(DottedText(OctetsFromNetworkOrder(peer.sin_addr.s_addr)) +
-                             Messages::ClientRefused);
+    m_listMessages.AddRefusal(DottedText(OctetsFromNetworkOrder(peer.sin_addr.s_addr)));
+}
+
+void CKestrelDlg::ReportClientText(const std::string& text) {
+    m_listMessages.AddLine(text);
 }

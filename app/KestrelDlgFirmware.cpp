@@ -1,10 +1,10 @@
 // Choosing the firmware file and sending it.
 #include "app/KestrelDlg.h"
+#include "app/WindowFirmwareTransfer.h"
 #include "platform/FileDialog.h"
 #include "platform/ScopedFlag.h"
 #include "res/Messages.h"
 #include "res/resource.h"
-#include "server/MessageList.h"
 
 void CKestrelDlg::OnBnClickedChooseFirmware() {
     CFileDialog chooser(TRUE, nullptr, nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, nullptr,
@@ -26,28 +26,34 @@ void CKestrelDlg::OnBnClickedUpdateNow() {
     // A handshake run may move the server, which would end the transfer under way.
     GetDlgItem(IDC_SEND_PASSWORD)->EnableWindow(FALSE);
     const ScopedFlag running(m_bTransferRunning);
-    FirmwareTransfer transfer(firmware, *this);
-    TransferOutcome outcome = transfer.Run();
-    if (outcome == TransferOutcome::Sent && !(before && firmware.IsUnchangedSince(*before)))
-        outcome = TransferOutcome::TransferError;
-    ReportTransferOutcome(outcome);
+    // Chosen once: a connection accepted meanwhile gets the next update, whole.
+    const std::shared_ptr<CClientSocket> pcs = NewestPcsConnection();
+    WindowFirmwareTransfer transfer(firmware, *this);
+    const FirmwareStreamResult result = transfer.Run(pcs ? pcs->m_hSocket : kNoFirmwareConnection);
+    if (result.outcome == FirmwareStreamOutcome::Sent &&
+        !(before && firmware.IsUnchangedSince(*before)))
+        MessageBox(Messages::TransferError);
+    else
+        ReportTransferOutcome(result);
     GetDlgItem(IDC_SEND_PASSWORD)->EnableWindow(m_bPasswordEdited);
     GetDlgItem(IDC_UPDATE_NOW)->EnableWindow(TRUE);
 }
 
-void CKestrelDlg::ReportTransferOutcome(TransferOutcome outcome) {
-    switch (outcome) {
-    case TransferOutcome::Sent:
-        g_listMessages.AddString(Messages::FirmwareSent);
-        g_listMessages.AddString(Messages::WaitForHmi);
+void CKestrelDlg::ReportTransferOutcome(const FirmwareStreamResult& result) {
+    switch (result.outcome) {
+    case FirmwareStreamOutcome::Sent:
+        m_listMessages.AddLine(Messages::FirmwareSent);
+        m_listMessages.AddLine(Messages::WaitForHmi);
         break;
-    case TransferOutcome::ConnectionDown:
+    case FirmwareStreamOutcome::ConnectionDown:
         MessageBox(Messages::ConnectionDown);
         break;
-    case TransferOutcome::TransferError:
+    case FirmwareStreamOutcome::NoConnection:
+    case FirmwareStreamOutcome::FileEndedEarly:
+    case FirmwareStreamOutcome::FileReadFailed:
         MessageBox(Messages::TransferError);
         break;
-    case TransferOutcome::Stopped:
+    case FirmwareStreamOutcome::Stopped:
         break;
     }
 }

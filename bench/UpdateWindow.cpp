@@ -1,5 +1,6 @@
 #include "UpdateWindow.h"
 
+#include "app/WindowFirmwareTransfer.h"
 #include "platform/MessageBox.h"
 #include "platform/Profile.h"
 #include "res/Messages.h"
@@ -8,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <algorithm>
+#include <arpa/inet.h>
 #include <stdexcept>
 #include <thread>
 
@@ -22,7 +24,8 @@ void ThrowWithBoxes(const std::string& what, const std::vector<std::string>& box
 
 } // namespace
 
-UpdateWindow::UpdateWindow(const std::string& pcsAddress, const std::string& serverAddress) {
+UpdateWindow::UpdateWindow(const std::string& pcsAddress, const std::string& serverAddress)
+    : m_pcsAddress(::inet_addr(pcsAddress.c_str())) {
     SetMessageBoxInterceptor([this](const MessageBoxRecord& box) {
         m_boxes.push_back(box.text);
         return IDOK;
@@ -43,7 +46,7 @@ UpdateWindow::~UpdateWindow() {
 
 void UpdateWindow::WaitForPcs(std::chrono::milliseconds limit) {
     const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (!g_pServerSocket || g_pServerSocket->m_nAccepted == 0) {
+    while (!g_pServerSocket || !g_pServerSocket->NewestOpenConnectionFrom(m_pcsAddress)) {
         if (std::chrono::steady_clock::now() >= deadline)
             ThrowWithBoxes("the PCS did not connect to the update server", m_boxes);
         QCoreApplication::processEvents(QEventLoop::AllEvents);
@@ -53,7 +56,10 @@ void UpdateWindow::WaitForPcs(std::chrono::milliseconds limit) {
 
 void UpdateWindow::SendFirmware(const std::string& firmwarePath) {
     CFile firmware(firmwarePath, CFile::modeRead | CFile::shareExclusive);
-    FirmwareTransfer transfer(firmware, m_dialog);
-    if (transfer.Run() != TransferOutcome::Sent)
+    const std::shared_ptr<CClientSocket> pcs =
+        g_pServerSocket ? g_pServerSocket->NewestOpenConnectionFrom(m_pcsAddress) : nullptr;
+    WindowFirmwareTransfer transfer(firmware, m_dialog);
+    if (transfer.Run(pcs ? pcs->m_hSocket : kNoFirmwareConnection).outcome !=
+        FirmwareStreamOutcome::Sent)
         ThrowWithBoxes("the transfer did not end as sent", m_boxes);
 }

@@ -6,6 +6,7 @@
 #include "app/KestrelDlg.h"
 
 #include <chrono>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,7 @@ public:
     void SendFirmware(const std::string& firmwarePath);
 
 private:
+    std::uint32_t m_pcsAddress; // network order
     std::vector<std::string> m_boxes;
     CKestrelDlg m_dialog;
 };

@@ -42,6 +42,9 @@ public:
     // Regular files only; a symlink to one is followed. Never blocks on a FIFO or device.
     BOOL Open(const std::string& path, UINT openFlags, CFileException* error = nullptr);
     std::uint64_t GetLength() const;
+    const std::string& GetFilePath() const { return m_path; }
+    // The open file's descriptor, for reading at an offset without moving Read's position.
+    int GetDescriptor() const { return m_descriptor; }
     UINT Read(void* buffer, UINT count); // throws CFileException on a read error
     void Close();
     // Null when the file is not open.

@@ -29,6 +29,22 @@ int CListBox::AddString(const std::string& text) {
     return list->count() - 1;
 }
 
+int CListBox::InsertString(int index, const std::string& text) {
+    QListWidget* list = ListOf(m_widget);
+    if (list == nullptr || index < 0 || index > list->count())
+        return -1;
+    list->insertItem(index, QString::fromStdString(text));
+    return index;
+}
+
+int CListBox::DeleteString(int index) {
+    QListWidget* list = ListOf(m_widget);
+    if (list == nullptr || index < 0 || index >= list->count())
+        return -1;
+    delete list->takeItem(index);
+    return list->count();
+}
+
 int CListBox::GetCount() const {
     QListWidget* list = ListOf(m_widget);
     return list ? list->count() : 0;

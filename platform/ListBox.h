@@ -9,6 +9,10 @@
 class CListBox : public CWnd {
 public:
     int AddString(const std::string& text);
+    // Puts the line before the one at index; at GetCount() it goes to the end.
+    int InsertString(int index, const std::string& text);
+    // Returns the count of lines left, or -1 for an index outside the list.
+    int DeleteString(int index);
     int GetCount() const;
     std::string GetText(int index) const;
 };

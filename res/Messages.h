@@ -16,6 +16,9 @@ inline constexpr const char* ServerEstablished = "Server established, waiting fo
 inline constexpr const char* ServerReinstituted = "Server reinstitute, waiting for connection…！";
 inline constexpr const char* ClientJoined = "join";
 inline constexpr const char* ClientRefused = "refused";
+// Around the count of one address's refusals, after its refusal line: "refused (x3)".
+inline constexpr const char* RefusalCountOpen = " (x";
+inline constexpr const char* RefusalCountClose = ")";
 
 // Access handshake.
 inline constexpr const char* WrongPassword = "Wrong password!";

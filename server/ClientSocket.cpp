@@ -1,7 +1,6 @@
 #include "server/ClientSocket.h"
 
 #include "platform/TextCodec.h"
-#include "server/MessageList.h"
 
 #include <array>
 #include <cstring>
@@ -14,7 +13,13 @@ void CClientSocket::OnReceive(int errorCode) {
     std::array<char, kMostBytesPerLine + 1> buffer{};
     Receive(buffer.data(), kMostBytesPerLine);
     // The text ends at its first zero byte; what a failed receive gives is an empty line.
-    g_listMessages.AddString(
-        Gbk936ToUtf8(std::string_view(buffer.data(), std::strlen(buffer.data()))));
+    if (m_pOwner)
+        m_pOwner->ReportClientText(
+            Gbk936ToUtf8(std::string_view(buffer.data(), std::strlen(buffer.data()))));
     CSocket::OnReceive(errorCode);
+}
+
+void CClientSocket::OnClose(int errorCode) {
+    m_bClosedByPeer = true;
+    CSocket::OnClose(errorCode);
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <netinet/in.h>
+#include <string>
 
 class UpdateServerOwner {
 public:
@@ -11,4 +12,6 @@ public:
     virtual bool IsUpdatePeer(const sockaddr_in& peer) = 0;
     virtual void ReportClientJoin(sockaddr_in peer) = 0;
     virtual void ReportClientRefused(sockaddr_in peer) = 0;
+    // A text that a connected PCS sent, already in UTF-8.
+    virtual void ReportClientText(const std::string& text) = 0;
 };

@@ -8,10 +8,10 @@ serverSocket::~serverSocket() {
 }
 
 void serverSocket::OnAccept(int errorCode) {
-    ++m_nAccepted;
-    auto client = std::make_unique<CClientSocket>();
+    DropClosedConnections();
     sockaddr_in peer{};
     socklen_t peerLength = sizeof peer;
+    auto client = std::make_shared<CClientSocket>(m_pOwner);
     // Without waiting: a connection that was reset before it could be taken is dropped
     // instead of holding the window until another one arrives.
     if (CAsyncSocket::Accept(*client, reinterpret_cast<sockaddr*>(&peer), &peerLength)) {
@@ -20,6 +20,7 @@ void serverSocket::OnAccept(int errorCode) {
             client.reset();
             m_pOwner->ReportClientRefused(peer);
         } else {
+            client->SetPeer(peer);
             m_listClients.push_back(std::move(client));
             if (m_pOwner)
                 m_pOwner->ReportClientJoin(peer);
@@ -28,11 +29,15 @@ void serverSocket::OnAccept(int errorCode) {
     CSocket::OnAccept(errorCode);
 }
 
-int serverSocket::SendToAll(const void* data, int length) {
-    if (m_nAccepted == 0)
-        return 0;
-    int newestResult = 0;
-    for (const std::unique_ptr<CClientSocket>& client : m_listClients)
-        newestResult = client->Send(data, length);
-    return newestResult;
+std::shared_ptr<CClientSocket> serverSocket::NewestOpenConnectionFrom(in_addr_t address) {
+    DropClosedConnections();
+    for (auto client = m_listClients.rbegin(); client != m_listClients.rend(); ++client)
+        if ((*client)->GetPeer().sin_addr.s_addr == address)
+            return *client;
+    return nullptr;
+}
+
+void serverSocket::DropClosedConnections() {
+    m_listClients.remove_if(
+        [](const std::shared_ptr<CClientSocket>& client) { return client->IsClosedByPeer(); });
 }

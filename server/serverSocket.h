@@ -1,5 +1,5 @@
-// The update server: the listening socket on port 6000 and the connections it
-// accepted, oldest first. Destroying it closes every connection.
+// The update server: the listening socket on port 6000 and the open connections it
+// accepted, oldest first. Destroying it closes every connection that no transfer holds.
 #pragma once
 
 #include "platform/Socket.h"
@@ -14,17 +14,18 @@ public:
     ~serverSocket() override;
 
     void SetOwner(UpdateServerOwner* owner) { m_pOwner = owner; }
-    // Sends to every connection in accept order; returns the newest one's result, or
-    // 0 when none was ever accepted.
-    int SendToAll(const void* data, int length);
-
-    int m_nAccepted = 0;
+    // The newest connection from this address (network order) that its peer has not
+    // closed, or null. The caller's share keeps it open while it sends.
+    std::shared_ptr<CClientSocket> NewestOpenConnectionFrom(in_addr_t address);
 
 protected:
     void OnAccept(int errorCode) override;
 
 private:
-    std::list<std::unique_ptr<CClientSocket>> m_listClients;
+    // Connections the peer closed are closed and dropped, so descriptors do not pile up.
+    void DropClosedConnections();
+
+    std::list<std::shared_ptr<CClientSocket>> m_listClients;
     UpdateServerOwner* m_pOwner = nullptr;
 };
 

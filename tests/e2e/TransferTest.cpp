@@ -38,7 +38,20 @@ TEST_F(Transfer, APcsThatDropsTheConnectionEndsItWithConnectionDown) {
     ExpectReadyForAnotherTry();
 }
 
-TEST_F(Transfer, WithoutAConnectionFromThePcsTheUpdateFailsAtItsFirstPiece) {
+TEST_F(Transfer, APcsThatClosesBeforeTakingTheLastBytesEndsItWithConnectionDown) {
+    // Its small receive buffer cannot hold the bytes after the point where it closes.
+    constexpr std::size_t kSize = 1024 * 1024;
+    ConnectPcs({"--receive-buffer", "16384", "--drop-after", std::to_string(kSize - 100000)});
+    ChooseFirmware(MakeFirmware(kSize));
+    Click("IDC_UPDATE_NOW");
+    EXPECT_EQ(BoxTexts().back(), Messages::ConnectionDown) << ::testing::PrintToString(BoxTexts());
+    ExpectNoSuccessLines();
+    ExpectReadyForAnotherTry();
+}
+
+class TransferWithoutPcs : public Transfer, public ::testing::WithParamInterface<std::size_t> {};
+
+TEST_P(TransferWithoutPcs, WithoutAConnectionFromThePcsTheUpdateFails) {
     StartPcs({"--no-connect-back"});
     OpenWindow({UniqueLoopbackAddress(2)});
     StartServer();
@@ -46,12 +59,16 @@ TEST_F(Transfer, WithoutAConnectionFromThePcsTheUpdateFailsAtItsFirstPiece) {
     const auto access = m_pcs->WaitForEvent("access", 1s);
     ASSERT_TRUE(access);
     ASSERT_EQ(access->Get("accepted"), "true");
-    ChooseFirmware(MakeFirmware(10000));
+    ChooseFirmware(MakeFirmware(GetParam()));
     Click("IDC_UPDATE_NOW");
     EXPECT_EQ(BoxTexts().back(), Messages::TransferError);
     ExpectNoSuccessLines();
     ExpectReadyForAnotherTry();
 }
+
+// An empty file too: nothing sent is no success when there is no PCS to send to.
+INSTANTIATE_TEST_SUITE_P(Sizes, TransferWithoutPcs,
+                         ::testing::Values(std::size_t{10000}, std::size_t{0}));
 
 TEST_F(Transfer, ClosingTheWindowStopsTheTransferAndEndsTheWindowAfterTheHandler) {
     // Larger than what the socket buffers on loopback take in, and slow enough to outlast

@@ -7,7 +7,9 @@
 #include "res/Messages.h"
 #include "server/UpdateServerPort.h"
 
+#include <QTimer>
 #include <algorithm>
+#include <future>
 #include <ostream>
 
 using namespace std::chrono_literals;
@@ -24,20 +26,113 @@ protected:
             << ::testing::PrintToString(MessageLines()) << ::testing::PrintToString(BoxTexts());
         return firmware;
     }
+
+    // Closing the window closes the server's connections: each PCS then reports all it got.
+    static std::optional<PcsSimEvent> ClosedConnection(PcsSimProcess& pcs,
+                                                       const std::string& connection) {
+        return pcs.WaitForEvent(
+            [&](const PcsSimEvent& event) {
+                return event.Get("event") == "firmware_closed" &&
+                       event.Get("connection") == connection;
+            },
+            10s);
+    }
 };
 
-TEST_F(UpdateServer, BothConnectionsOfThePcsReceiveEveryByte) {
+TEST_F(UpdateServer, OnlyTheNewestConnectionOfThePcsReceivesTheFile) {
     ConnectPcs({"--connect-twice"});
     const std::string joined = m_pcsAddress + Messages::ClientJoined;
     ASSERT_TRUE(WaitUntil([&] { return CountLines(joined) == 2; }, 5s))
         << ::testing::PrintToString(MessageLines());
     const std::size_t size = 1024 * 1024 + 7;
     const std::filesystem::path firmware = UpdateWithNewFirmware(size);
+    m_dialog.reset();
+    std::vector<std::string> received;
     for (const char* connection : {"1", "2"}) {
-        const std::optional<PcsSimEvent> received = WaitForFirmware(size, connection);
-        ASSERT_TRUE(received) << "connection " << connection;
-        EXPECT_EQ(received->Get("sha256"), Sha256Of(firmware)) << "connection " << connection;
+        const std::optional<PcsSimEvent> closed = ClosedConnection(*m_pcs, connection);
+        ASSERT_TRUE(closed) << "connection " << connection;
+        received.push_back(closed->Get("bytes") + " " + closed->Get("sha256"));
     }
+    // Which of the two the server accepted last is the kernel's choice.
+    std::sort(received.begin(), received.end());
+    EXPECT_EQ(received,
+              (std::vector<std::string>{"0 " + Sha256OfRepeated(firmware, 0),
+                                        std::to_string(size) + " " + Sha256Of(firmware)}));
+}
+
+TEST_F(UpdateServer, AConnectionFromAnEarlierPcsAddressGetsNothing) {
+    ConnectPcs();
+    // The engineer types the address of the PCS to update now; it has not connected yet.
+    SetAddressText("IDC_PCS_IP", UniqueLoopbackAddress(7));
+    ChooseFirmware(MakeFirmware(100 * 1024));
+    Click("IDC_UPDATE_NOW");
+    EXPECT_EQ(BoxTexts().back(), Messages::TransferError) << ::testing::PrintToString(BoxTexts());
+    EXPECT_EQ(CountLines(Messages::FirmwareSent), 0u);
+    m_dialog.reset();
+    const std::optional<PcsSimEvent> closed = ClosedConnection(*m_pcs, "1");
+    ASSERT_TRUE(closed);
+    EXPECT_EQ(closed->Get("bytes"), "0");
+}
+
+TEST_F(UpdateServer, EachOfTwoPcsGetsOnlyItsOwnImage) {
+    ConnectPcs();
+    const std::size_t sizeA = 200 * 1024 + 1;
+    const std::filesystem::path firmwareA = UpdateWithNewFirmware(sizeA);
+    ASSERT_TRUE(WaitForFirmware(sizeA));
+
+    const std::string addressB = UniqueLoopbackAddress(8);
+    PcsSimProcess pcsB({"--address", addressB, "--access-code", kAccessCode, "--lifetime", "120"});
+    SetAddressText("IDC_PCS_IP", addressB);
+    SendPassword(kAccessCode);
+    ASSERT_TRUE(WaitForLine(addressB + Messages::ClientJoined, 15s))
+        << ::testing::PrintToString(MessageLines()) << ::testing::PrintToString(BoxTexts());
+    const std::size_t sizeB = 300 * 1024 + 2;
+    const std::filesystem::path firmwareB = MakeFirmware(sizeB);
+    ChooseFirmware(firmwareB);
+    Click("IDC_UPDATE_NOW");
+    EXPECT_EQ(CountLines(Messages::FirmwareSent), 2u) << ::testing::PrintToString(BoxTexts());
+
+    m_dialog.reset();
+    const std::optional<PcsSimEvent> closedA = ClosedConnection(*m_pcs, "1");
+    const std::optional<PcsSimEvent> closedB = ClosedConnection(pcsB, "1");
+    ASSERT_TRUE(closedA && closedB);
+    EXPECT_EQ(closedA->Get("bytes"), std::to_string(sizeA));
+    EXPECT_EQ(closedA->Get("sha256"), Sha256Of(firmwareA));
+    EXPECT_EQ(closedB->Get("bytes"), std::to_string(sizeB));
+    EXPECT_EQ(closedB->Get("sha256"), Sha256Of(firmwareB));
+}
+
+TEST_F(UpdateServer, AConnectionAcceptedDuringATransferGetsTheNextUpdateWhole) {
+    ConnectPcs({"--read-rate", "4000000", "--report-every", "65536"});
+    const std::size_t size = 4 * 1024 * 1024 + 9;
+    const std::filesystem::path firmware = MakeFirmware(size);
+    ChooseFirmware(firmware);
+    const std::string server = AddressText("IDC_SERVER_IP");
+    std::unique_ptr<PlainConnection> reconnected;
+    QTimer reconnect;
+    reconnect.setInterval(0);
+    QObject::connect(&reconnect, &QTimer::timeout, [&] {
+        // The PCS connects again once it has taken part of the file.
+        if (!reconnected && m_pcs->WaitForEvent("firmware", 0ms))
+            reconnected =
+                std::make_unique<PlainConnection>(m_pcsAddress, server, UPDATE_SERVER_PORT, 3s);
+    });
+    reconnect.start();
+    Click("IDC_UPDATE_NOW");
+    reconnect.stop();
+    ASSERT_TRUE(reconnected && reconnected->Connected());
+    EXPECT_EQ(CountLines(Messages::FirmwareSent), 1u) << ::testing::PrintToString(BoxTexts());
+    ASSERT_TRUE(
+        WaitUntil([&] { return CountLines(m_pcsAddress + Messages::ClientJoined) == 2; }, 5s));
+
+    std::future<PlainConnection::Received> got =
+        std::async(std::launch::async, [&] { return reconnected->ReadUntilClosed(30s); });
+    Click("IDC_UPDATE_NOW");
+    EXPECT_EQ(CountLines(Messages::FirmwareSent), 2u) << ::testing::PrintToString(BoxTexts());
+    m_dialog.reset();
+    const PlainConnection::Received received = got.get();
+    EXPECT_TRUE(received.closedByServer);
+    EXPECT_EQ(received.bytes, size);
 }
 
 TEST_F(UpdateServer, AStrangerIsRefusedAndClosedWhileThePcsGetsTheWholeFile) {
@@ -56,6 +151,28 @@ TEST_F(UpdateServer, AStrangerIsRefusedAndClosedWhileThePcsGetsTheWholeFile) {
     const PlainConnection::Received strangerGot = stranger.ReadUntilClosed(2s);
     EXPECT_TRUE(strangerGot.closedByServer);
     EXPECT_EQ(strangerGot.bytes, 0u);
+}
+
+TEST_F(UpdateServer, RepeatedRefusalsOfOneAddressShowAsOneLineWithACount) {
+    ConnectPcs();
+    const std::string strangerAddress = UniqueLoopbackAddress(9);
+    const std::string refused = strangerAddress + Messages::ClientRefused;
+    const std::string folded =
+        refused + Messages::RefusalCountOpen + "3" + Messages::RefusalCountClose;
+    // Each refusal shows before the next stranger connects: the first as a plain line.
+    for (const std::string& shown :
+         {refused, refused + Messages::RefusalCountOpen + "2" + Messages::RefusalCountClose,
+          folded}) {
+        PlainConnection stranger(strangerAddress, AddressText("IDC_SERVER_IP"), UPDATE_SERVER_PORT,
+                                 3s);
+        ASSERT_TRUE(stranger.Connected());
+        ASSERT_TRUE(WaitForLine(shown, 5s)) << ::testing::PrintToString(MessageLines());
+        EXPECT_TRUE(stranger.ReadUntilClosed(3s).closedByServer);
+    }
+    std::size_t linesOfStranger = 0;
+    for (const std::string& line : MessageLines())
+        linesOfStranger += line.starts_with(strangerAddress) ? 1 : 0;
+    EXPECT_EQ(linesOfStranger, 1u) << ::testing::PrintToString(MessageLines());
 }
 
 struct StatusTextCase {

@@ -5,7 +5,11 @@
 #include "res/Messages.h"
 
 #include <QCryptographicHash>
+#include <QDialog>
+#include <QEvent>
 #include <QFile>
+#include <QProgressBar>
+#include <QTimer>
 #include <QWidget>
 #include <algorithm>
 
@@ -16,8 +20,8 @@ namespace {
 // Larger than what loopback buffers take in while the PCS does not read: a send after the
 // PCS has gone meets its reset instead of vanishing into a buffer.
 constexpr std::size_t kFirmwareSize = 32 * 1024 * 1024 + 3000;
-// The last piece holds 3000 bytes; the PCS goes away after reading 2000 of them.
-constexpr std::size_t kDropInLastPiece = kFirmwareSize - 1000;
+// The PCS goes away with this much still to take, more than its small receive buffer holds.
+constexpr std::size_t kDropBeforeTheEnd = kFirmwareSize - 64 * 1024;
 
 struct FirmwareFaultCase {
     std::string name;
@@ -94,11 +98,12 @@ TEST_P(FirmwareFault, WindowStaysResponsiveAndTheNextUpdateSendsTheWholeFile) {
 
 const FirmwareFaultCase kFirmwareFaults[] = {
     {"PcsDropsInTheFirstPiece", {"--drop-after", "1000"}, false, 1000},
-    // Every byte has been handed over by the time the PCS goes: the tool cannot tell.
-    {"PcsDropsInTheLastPiece",
-     {"--drop-after", std::to_string(kDropInLastPiece)},
-     true,
-     kDropInLastPiece},
+    // Every byte has been handed to the local socket by the time the PCS goes, but the last
+    // ones were never acknowledged.
+    {"PcsDropsBeforeTakingTheLastBytes",
+     {"--receive-buffer", "16384", "--drop-after", std::to_string(kDropBeforeTheEnd)},
+     false,
+     kDropBeforeTheEnd},
     {"PcsStopsReadingThenResumes",
      {"--pause-after", "1048576", "--pause-ms", "1500"},
      true,
@@ -110,5 +115,109 @@ INSTANTIATE_TEST_SUITE_P(Faults, FirmwareFault, ::testing::ValuesIn(kFirmwareFau
                          [](const ::testing::TestParamInfo<FirmwareFaultCase>& info) {
                              return info.param.name;
                          });
+
+} // namespace
+
+namespace {
+
+// Counts the paint events a widget receives.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
+    std::size_t Paints() const { return m_paints; }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        m_paints += event->type() == QEvent::Paint ? 1 : 0;
+        return false;
+    }
+
+private:
+    std::size_t m_paints = 0;
+};
+
+class BlockedTransfer : public FirmwareFaultFixture {
+protected:
+    // The most bytes the simulator has reported reading so far.
+    std::uint64_t BytesReadByPcs() const {
+        std::uint64_t most = 0;
+        for (const PcsSimEvent& event : m_pcs->EventsNamed("firmware"))
+            most = std::max<std::uint64_t>(most, std::stoull(event.Get("bytes")));
+        return most;
+    }
+};
+
+TEST_F(BlockedTransfer, APcsThatStopsReadingLeavesTheWindowPaintedAndClosable) {
+    constexpr std::uint64_t kPauseAfter = 1024 * 1024;
+    // Far longer than a repaint and a close take.
+    ConnectPcs({"--pause-after", std::to_string(kPauseAfter), "--pause-ms", "6000"});
+    ChooseFirmware(MakeFirmware(kFirmwareSize));
+    QWidget* list = Find("IDC_MESSAGES");
+    const PaintCounter paints(list);
+    int step = 0;
+    std::size_t paintsBefore = 0;
+    std::optional<bool> resumedWhenPainted;
+    std::optional<bool> resumedWhenEnded;
+    QObject::connect(qobject_cast<QDialog*>(Window()), &QDialog::finished,
+                     [&] { resumedWhenEnded = BytesReadByPcs() > kPauseAfter; });
+    QTimer driver;
+    driver.setInterval(0);
+    QObject::connect(&driver, &QTimer::timeout, [&] {
+        // The PCS reports its count once it has been idle: it has stopped reading, and the
+        // transfer soon fills every buffer between them.
+        if (step == 0 && BytesReadByPcs() == kPauseAfter) {
+            paintsBefore = paints.Paints();
+            list->update();
+            step = 1;
+        } else if (step == 1 && paints.Paints() > paintsBefore) {
+            resumedWhenPainted = BytesReadByPcs() > kPauseAfter;
+            Window()->close();
+            step = 2;
+        }
+    });
+    driver.start();
+    Click("IDC_UPDATE_NOW");
+    driver.stop();
+    ASSERT_EQ(step, 2);
+    ASSERT_TRUE(resumedWhenPainted.has_value());
+    EXPECT_FALSE(*resumedWhenPainted) << "the window repainted only after the PCS read again";
+    ASSERT_TRUE(WaitUntil([&] { return resumedWhenEnded.has_value(); }, 5s));
+    EXPECT_FALSE(*resumedWhenEnded) << "the close was acted on only after the PCS read again";
+    EXPECT_EQ(CountLines(Messages::FirmwareSent), 0u);
+}
+
+TEST_F(BlockedTransfer, TheBarNeverRunsAheadOfWhatThePcsHasTaken) {
+    constexpr std::uint64_t kReportEvery = 16 * 1024;
+    constexpr std::uint64_t kBytesPerSecond = 1000 * 1000;
+    constexpr std::size_t kSize = 2 * 1024 * 1024 + 5;
+    ConnectPcs({"--read-rate", std::to_string(kBytesPerSecond), "--receive-buffer", "32768",
+                "--report-every", std::to_string(kReportEvery)});
+    const auto connected = m_pcs->WaitForEvent("firmware_connected", 1s);
+    ASSERT_TRUE(connected);
+    const std::uint64_t receiveBuffer = std::stoull(connected->Get("receive_buffer"));
+    ChooseFirmware(MakeFirmware(kSize));
+    // The simulator's own count lags its reads by up to one report and a bite or two.
+    const std::uint64_t lag = kReportEvery + 2 * kBytesPerSecond / 50;
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> shownAndRead;
+    QProgressBar* bar = nullptr;
+    QTimer watcher;
+    watcher.setInterval(0);
+    QObject::connect(&watcher, &QTimer::timeout, [&] {
+        if (bar != nullptr || !(bar = Window()->findChild<QProgressBar*>("IDC_UPDATE_PROGRESS")))
+            return;
+        QObject::connect(bar, &QProgressBar::valueChanged, [&](int value) {
+            const std::uint64_t shown = static_cast<std::uint64_t>(value) * kSize /
+                                        static_cast<std::uint64_t>(bar->maximum());
+            shownAndRead.emplace_back(shown, BytesReadByPcs());
+        });
+    });
+    watcher.start();
+    Click("IDC_UPDATE_NOW");
+    watcher.stop();
+    EXPECT_EQ(CountLines(Messages::FirmwareSent), 1u) << ::testing::PrintToString(BoxTexts());
+    EXPECT_GE(shownAndRead.size(), 10u);
+    for (const auto& [shown, read] : shownAndRead)
+        EXPECT_LE(shown, read + receiveBuffer + lag) << "read " << read;
+}
 
 } // namespace

@@ -6,9 +6,9 @@
 #include "StatusTextTally.h"
 #include "UniqueLoopbackAddress.h"
 #include "res/Messages.h"
-#include "server/MessageList.h"
 #include "server/UpdateServerPort.h"
 
+#include <QListWidget>
 #include <atomic>
 #include <future>
 
@@ -45,18 +45,22 @@ protected:
         return pending.get();
     }
 
-    // The PCS streams this much text; every character must reach the message list.
+    // The PCS streams this much text; every character must reach the message list. Lines
+    // are followed as they are inserted: the oldest leave the list meanwhile.
     void ExpectEveryCharacterShown(std::size_t flood) {
-        ConnectPcs({"--status-flood", std::to_string(flood)});
+        StartPcs({"--status-flood", std::to_string(flood)});
+        OpenWindow({UniqueLoopbackAddress(2)});
         StatusTextTally tally;
-        int scanned = 0;
-        WaitUntil(
-            [&] {
-                for (; scanned < g_listMessages.GetCount(); ++scanned)
-                    tally.Add(g_listMessages.GetText(scanned));
-                return tally.Characters() >= flood;
-            },
-            kFloodLimit);
+        auto* list = Find<QListWidget>("IDC_MESSAGES");
+        ASSERT_NE(list, nullptr);
+        QObject::connect(list->model(), &QAbstractItemModel::rowsInserted,
+                         [&](const QModelIndex&, int first, int last) {
+                             for (int row = first; row <= last; ++row)
+                                 tally.Add(list->item(row)->text().toStdString());
+                         });
+        StartServer();
+        GrantAccess();
+        WaitUntil([&] { return tally.Characters() >= flood; }, kFloodLimit);
         EXPECT_EQ(tally.Characters(), flood);
         EXPECT_TRUE(tally.InOrder());
         EXPECT_GE(tally.Lines(), flood / kMostBytesPerLine);
@@ -70,10 +74,39 @@ protected:
             count += line.ends_with(ending) ? 1 : 0;
         return count;
     }
+
+    // Refusals the list tells of, from this address or (when empty) from any: a line
+    // "<address>refused" counts one, "<address>refused (xN)" counts N.
+    std::size_t RefusalsShown(const std::string& address = {}) const {
+        const std::string refused = Messages::ClientRefused;
+        std::size_t count = 0;
+        for (const std::string& line : MessageLines()) {
+            const std::size_t at = line.find(refused);
+            if (at == std::string::npos || (!address.empty() && line.substr(0, at) != address))
+                continue;
+            const std::string rest = line.substr(at + refused.size());
+            const std::string open = Messages::RefusalCountOpen;
+            count += rest.empty() ? 1 : std::stoul(rest.substr(open.size()));
+        }
+        return count;
+    }
 };
 
 TEST_F(UpdateServerLoad, EveryCharacterOfTenMegabytesOfStatusTextIsShown) {
     ExpectEveryCharacterShown(10 * 1024 * 1024);
+}
+
+TEST_F(UpdateServerLoad, TheMessageListKeepsOnlyItsNewestLines) {
+    // About twenty thousand lines of fifty characters.
+    ExpectEveryCharacterShown(1000 * 1000);
+    const std::vector<std::string> lines = MessageLines();
+    ASSERT_EQ(lines.size(), static_cast<std::size_t>(MessageList::kMostLines));
+    // The oldest lines (the password line, the join) are gone; the newest are status text.
+    EXPECT_EQ(CountLines(m_pcsAddress + Messages::ClientJoined), 0u);
+    StatusTextTally kept;
+    for (const std::string& line : lines)
+        kept.Add(line);
+    EXPECT_EQ(kept.Lines(), lines.size());
 }
 
 TEST_F(UpdateServerLoad, AThousandConnectionsKeepMemoryBoundedAndStrangersRefused) {
@@ -93,14 +126,17 @@ TEST_F(UpdateServerLoad, AThousandConnectionsKeepMemoryBoundedAndStrangersRefuse
     EXPECT_EQ(tally.fromPcs + tally.fromStrangers, kChurnConnections);
     EXPECT_EQ(tally.strangersClosedByServer, tally.fromStrangers);
     EXPECT_EQ(tally.bytesToStrangers, 0u);
-    EXPECT_EQ(LinesEndingWith(Messages::ClientRefused), tally.fromStrangers);
+    EXPECT_EQ(RefusalsShown(), tally.fromStrangers);
+    // Repeated refusals fold into one line for each stranger's address.
+    EXPECT_LE(MessageLines().size(), Strangers().size() + tally.fromPcs + 10);
     EXPECT_EQ(CountLines(m_pcsAddress + Messages::ClientJoined), tally.fromPcs + 1);
     if (ResidentMemoryShowsGrowth()) {
         EXPECT_LT(ResidentKib(), residentBefore + kChurnGrowthLimitKib)
             << "from " << residentBefore << " KiB";
     }
-    // A refused stranger leaves no descriptor behind.
-    EXPECT_LE(OpenDescriptorCount(), descriptorsBefore + tally.fromPcs);
+    // Neither a refused stranger nor a closed PCS connection leaves a descriptor behind; the
+    // last closed one may still wait for the next connection to be let go of.
+    EXPECT_LE(OpenDescriptorCount(), descriptorsBefore + 1);
 
     ReconnectPcs();
     const std::filesystem::path firmware = MakeFirmware(kFirmwareSize);
@@ -131,7 +167,7 @@ TEST_F(UpdateServerLoad, StrangersDuringAnUpdateGetNothingAndThePcsGetsTheWholeF
     EXPECT_EQ(tally.notConnected, 0u);
     EXPECT_EQ(tally.bytesToStrangers, 0u);
     EXPECT_EQ(tally.strangersClosedByServer, tally.fromStrangers);
-    EXPECT_EQ(CountLines(stranger + Messages::ClientRefused), tally.fromStrangers);
+    EXPECT_EQ(RefusalsShown(stranger), tally.fromStrangers);
     const std::optional<PcsSimEvent> received = WaitForFirmware(kSlowFirmwareSize);
     ASSERT_TRUE(received);
     EXPECT_EQ(received->Get("sha256"), Sha256Of(firmware));

@@ -48,6 +48,9 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{
             "OddStatusHex", {"--address", "127.0.0.1", "--status-hex", "c4e"}, "--status-hex"},
         RefusedCase{"ZeroReadRate", {"--address", "127.0.0.1", "--read-rate", "0"}, "--read-rate"},
+        RefusedCase{"ZeroReceiveBuffer",
+                    {"--address", "127.0.0.1", "--receive-buffer", "0"},
+                    "--receive-buffer"},
         RefusedCase{
             "PauseWithoutLength", {"--address", "127.0.0.1", "--pause-after", "10"}, "go together"},
         RefusedCase{"ZeroLifetime", {"--address", "127.0.0.1", "--lifetime", "0"}, "--lifetime"},
@@ -105,7 +108,8 @@ TEST(CommandLineTest, FirmwareOptionsReachTheSimulator) {
                                               "--drop-after",      "0",
                                               "--read-rate",       "4000",
                                               "--pause-after",     "10",
-                                              "--pause-ms",        "250"});
+                                              "--pause-ms",        "250",
+                                              "--receive-buffer",  "8192"});
     EXPECT_EQ(options.accessCode, code);
     EXPECT_EQ(options.updatePort, 6001);
     EXPECT_FALSE(options.connectBack);
@@ -117,6 +121,7 @@ TEST(CommandLineTest, FirmwareOptionsReachTheSimulator) {
     EXPECT_EQ(options.readLimits.bytesPerSecond, 4000U);
     EXPECT_EQ(options.readLimits.pauseAfter, 10U);
     EXPECT_EQ(options.readLimits.pause, std::chrono::milliseconds(250));
+    EXPECT_EQ(options.receiveBuffer, 8192);
 }
 
 TEST(CommandLineTest, StreamCountingOptionsReachTheSimulator) {

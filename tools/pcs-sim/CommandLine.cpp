@@ -144,7 +144,7 @@ std::string StoreLifetime(SimOptions& options, std::string_view value) {
     return {};
 }
 
-constexpr std::array<OptionRule, 28> RULES = {{
+constexpr std::array<OptionRule, 29> RULES = {{
     {"--address", true, StoreAddress},
     {"--port", true,
      [](SimOptions& o, std::string_view v) {
@@ -230,6 +230,13 @@ constexpr std::array<OptionRule, 28> RULES = {{
          std::uint32_t ms = 0;
          std::string error = StoreNumber(ms, v, 1, 3'600'000);
          o.readLimits.pause = std::chrono::milliseconds(ms);
+         return error;
+     }},
+    {"--receive-buffer", true,
+     [](SimOptions& o, std::string_view v) {
+         int bytes = 0;
+         std::string error = StoreNumber(bytes, v, 1, 64 * 1024 * 1024);
+         o.receiveBuffer = bytes;
          return error;
      }},
     {"--dump-registers", false,
@@ -334,6 +341,8 @@ Events are printed on standard output, one JSON object a line.
   --read-rate N             read the firmware at about N bytes a second
   --pause-after N           stop reading the firmware after N bytes ...
   --pause-ms M              ... for M milliseconds
+  --receive-buffer N        receive buffer of each firmware connection, in bytes (the
+                            kernel may round it; the firmware_connected event tells)
   --dump-registers          print the register values at exit
   --lifetime SECONDS        end after this long (default 600)
   --help                    this text

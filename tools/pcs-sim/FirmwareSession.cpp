@@ -102,7 +102,8 @@ void FirmwareSession::FinishConnecting(Clock::time_point now) {
     state_ = State::Streaming;
     context_.log.Print(Event("firmware_connected")
                            .AddText("server", FormatIpv4(server_.address))
-                           .AddNumber("port", server_.port));
+                           .AddNumber("port", server_.port)
+                           .AddNumber("receive_buffer", ReceiveBufferSize(socket_.Get())));
     policy_.emplace(context_.options.readLimits, now);
     if (context_.options.keepFirmware) {
         kept_.open(KeptFirmwarePath(*context_.options.keepFirmware, number_),

@@ -35,6 +35,8 @@ struct SimOptions {
     std::optional<std::vector<std::uint8_t>> garbageBytes; // instead of random bytes
     std::uint64_t statusFlood = 0; // bytes of text streamed on each firmware connection
     ReadLimits readLimits;
+    std::optional<int>
+        receiveBuffer; // SO_RCVBUF of each firmware connection, set before connecting
     bool dumpRegisters = false;
     std::chrono::milliseconds lifetime{600'000};
 };

@@ -108,7 +108,8 @@ void Simulator::ConnectBack(std::uint32_t updateServer) {
     for (int i = 0; i < count; ++i) {
         const int number = ++firmwareConnections_;
         try {
-            FileDescriptor socket = StartConnect({options_.address, 0}, server);
+            FileDescriptor socket =
+                StartConnect({options_.address, 0}, server, options_.receiveBuffer);
             started_.push_back(std::make_unique<FirmwareSession>(number, std::move(socket), server,
                                                                  context_, Clock::now()));
         } catch (const std::runtime_error& failure) {

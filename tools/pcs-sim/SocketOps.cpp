@@ -68,8 +68,13 @@ FileDescriptor AcceptConnection(int listenerFd, Endpoint& peer) {
     return connection;
 }
 
-FileDescriptor StartConnect(const Endpoint& source, const Endpoint& target) {
+FileDescriptor StartConnect(const Endpoint& source, const Endpoint& target,
+                            std::optional<int> receiveBuffer) {
     FileDescriptor connection = NewSocket();
+    if (receiveBuffer &&
+        ::setsockopt(connection.Get(), SOL_SOCKET, SO_RCVBUF, &*receiveBuffer, sizeof(int)) != 0) {
+        throw std::runtime_error("SO_RCVBUF: " + ErrnoText(errno));
+    }
     BindTo(connection.Get(), {source.address, 0});
     const sockaddr_in address = ToSockaddr(target);
     if (::connect(connection.Get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) !=
@@ -78,6 +83,13 @@ FileDescriptor StartConnect(const Endpoint& source, const Endpoint& target) {
         throw std::runtime_error("connect: " + ErrnoText(errno));
     }
     return connection;
+}
+
+int ReceiveBufferSize(int socketFd) {
+    int size = 0;
+    socklen_t length = sizeof size;
+    ::getsockopt(socketFd, SOL_SOCKET, SO_RCVBUF, &size, &length);
+    return size;
 }
 
 int ConnectError(int socketFd) {

@@ -3,6 +3,7 @@
 #include "FileDescriptor.h"
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -18,7 +19,11 @@ Endpoint LocalEndpoint(int socketFd);
 // Returns a closed descriptor when nothing is waiting.
 FileDescriptor AcceptConnection(int listenerFd, Endpoint& peer);
 // Starts a connection from `source` (port 0) to `target`; completion shows as writable.
-FileDescriptor StartConnect(const Endpoint& source, const Endpoint& target);
+// A receive buffer size is set before connecting, so that the window is sized to it.
+FileDescriptor StartConnect(const Endpoint& source, const Endpoint& target,
+                            std::optional<int> receiveBuffer = std::nullopt);
+// SO_RCVBUF as the kernel reports it.
+int ReceiveBufferSize(int socketFd);
 // 0 when the connection completed, otherwise its errno.
 int ConnectError(int socketFd);
 void ResetOnClose(int socketFd);

@@ -1,3 +1,0 @@
-#include "server/MessageList.h"
-
-CListBox g_listMessages;
