@@ -43,7 +43,9 @@ std::uint32_t LoadBatchPcsAddress() {
 }
 
 bool StorePcsAddresses(std::uint32_t pcsAddress, std::uint32_t batchPcsAddress) {
-    return WriteProfileString(kPcsAddressKey, DottedText(OctetsFromControlValue(pcsAddress))) &&
-           WriteProfileString(kBatchPcsAddressKey,
-                              DottedText(OctetsFromControlValue(batchPcsAddress)));
+    const auto stored = [](const char* key, std::uint32_t address) {
+        return WriteProfileString(key, DottedText(OctetsFromControlValue(address))).status ==
+               ProfileWriteStatus::Written;
+    };
+    return stored(kPcsAddressKey, pcsAddress) && stored(kBatchPcsAddressKey, batchPcsAddress);
 }

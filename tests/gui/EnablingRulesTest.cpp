@@ -2,10 +2,10 @@
 #include "DialogTest.h"
 
 #include "UniqueLoopbackAddress.h"
+#include "app/MessageList.h"
 #include "platform/IpAddressEdit.h"
 #include "res/Messages.h"
 #include "res/resource.h"
-#include "server/MessageList.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -190,7 +190,7 @@ TEST_F(EnablingRules, TheMessageListTellsAScreenReaderItsNewestLine) {
     QAccessibleInterface* list = QAccessible::queryAccessibleInterface(Find("IDC_MESSAGES"));
     ASSERT_NE(list, nullptr);
     for (const char* line : {"first line", "second line"}) {
-        g_listMessages.AddString(line);
+        m_dialog->m_listMessages.AddLine(line);
         EXPECT_EQ(list->text(QAccessible::Description).toStdString(), line);
     }
     EXPECT_EQ(list->text(QAccessible::Name).toStdString(), "Messages");

@@ -6,9 +6,9 @@
 #include "PcsSimProcess.h"
 #include "UniqueLoopbackAddress.h"
 #include "app/AccessCodeRecord.h"
+#include "app/MessageList.h"
 #include "platform/IpAddressEdit.h"
 #include "res/Messages.h"
-#include "server/MessageList.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -174,7 +174,7 @@ TEST_F(Keyboard, AFullAddressTypedIntoEachAddressControl) {
 TEST_F(Keyboard, EnterAndEscapeInEveryFieldChangeNothing) {
     OpenActiveWindow();
     StartServerWithEnter();
-    g_listMessages.AddString("a line");
+    m_dialog->m_listMessages.AddLine("a line");
     Find<QLineEdit>("IDC_FIRMWARE_PATH")->setText("typed path");
     for (const char* field : {"IDC_PCS_IP", "IDC_PASSWORD", "IDC_FIRMWARE_PATH", "IDC_SERVER_IP",
                               "IDC_MESSAGES", "IDC_BATCH_PCS_IP"}) {

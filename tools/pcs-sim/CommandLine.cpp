@@ -108,12 +108,14 @@ std::string StoreStatusHex(SimOptions& options, std::string_view value) {
 }
 
 std::string StoreFault(SimOptions& options, std::string_view value) {
-    static constexpr std::array<std::pair<std::string_view, FaultMode>, 5> MODES = {{
+    static constexpr std::array<std::pair<std::string_view, FaultMode>, 7> MODES = {{
         {"silent", FaultMode::Silent},
         {"close-on-request", FaultMode::CloseOnRequest},
         {"wrong-echo", FaultMode::WrongEcho},
         {"refuse", FaultMode::Refuse},
         {"garbage", FaultMode::Garbage},
+        {"late", FaultMode::Late},
+        {"split", FaultMode::Split},
     }};
     for (const auto& [name, mode] : MODES) {
         if (value == name) {
@@ -121,7 +123,7 @@ std::string StoreFault(SimOptions& options, std::string_view value) {
             return {};
         }
     }
-    return "expected silent, close-on-request, wrong-echo, refuse or garbage";
+    return "expected silent, close-on-request, wrong-echo, refuse, garbage, late or split";
 }
 
 std::string StoreGarbageHex(SimOptions& options, std::string_view value) {
@@ -144,7 +146,7 @@ std::string StoreLifetime(SimOptions& options, std::string_view value) {
     return {};
 }
 
-constexpr std::array<OptionRule, 29> RULES = {{
+constexpr std::array<OptionRule, 31> RULES = {{
     {"--address", true, StoreAddress},
     {"--port", true,
      [](SimOptions& o, std::string_view v) {
@@ -208,6 +210,17 @@ constexpr std::array<OptionRule, 29> RULES = {{
      [](SimOptions& o, std::string_view v) {
          return StoreNumber(o.faultFrom, v, 0, UINT64_MAX);
      }},
+    {"--fault-times", true,
+     [](SimOptions& o, std::string_view v) {
+         return StoreNumber(o.faultTimes, v, 1, UINT64_MAX);
+     }},
+    {"--fault-delay-ms", true,
+     [](SimOptions& o, std::string_view v) {
+         std::uint32_t ms = 0;
+         std::string error = StoreNumber(ms, v, 1, 600'000);
+         o.faultDelay = std::chrono::milliseconds(ms);
+         return error;
+     }},
     {"--garbage-hex", true, StoreGarbageHex},
     {"--status-flood", true,
      [](SimOptions& o, std::string_view v) {
@@ -267,9 +280,12 @@ std::string CheckCombination(const SimOptions& options, const std::set<std::stri
     if (seen.contains("--pause-after") != seen.contains("--pause-ms")) {
         return "--pause-after and --pause-ms go together";
     }
-    if (seen.contains("--fault-from") && options.fault != FaultMode::Silent &&
-        options.fault != FaultMode::CloseOnRequest && options.fault != FaultMode::Garbage) {
-        return "--fault-from goes with --fault silent, close-on-request or garbage";
+    const bool perRequestFault = options.fault != FaultMode::None &&
+                                 options.fault != FaultMode::WrongEcho &&
+                                 options.fault != FaultMode::Refuse;
+    if ((seen.contains("--fault-from") || seen.contains("--fault-times")) && !perRequestFault) {
+        return "--fault-from and --fault-times go with --fault silent, close-on-request, "
+               "garbage, late or split";
     }
     if (options.discardFirmware && options.keepFirmware) {
         return "--discard keeps nothing: it cannot go with --keep-firmware";
@@ -332,8 +348,12 @@ Events are printed on standard output, one JSON object a line.
   --status-hex HEX          status bytes sent on the firmware connection (repeatable)
   --status-flood N          stream N bytes of text, the digits 0-9 over and over, on
                             each firmware connection as fast as the tool takes them
-  --fault MODE              silent, close-on-request, wrong-echo, refuse or garbage
+  --fault MODE              silent, close-on-request, wrong-echo, refuse, garbage,
+                            late (answer after --fault-delay-ms) or split (send the
+                            reply's header, pause --fault-delay-ms, then the rest)
   --fault-from K            answer the first K requests normally, then apply --fault
+  --fault-times N           apply --fault to N requests only, then answer normally again
+  --fault-delay-ms MS       delay of late and split replies (default 3500)
                             (silent, close-on-request or garbage)
   --garbage-size N          bytes of each garbage reply (default 12)
   --garbage-hex HEX         these bytes as each garbage reply, instead of random ones

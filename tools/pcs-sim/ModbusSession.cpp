@@ -13,6 +13,7 @@
 namespace {
 
 constexpr std::size_t READ_SIZE = 1024;
+constexpr std::size_t MBAP_HEADER_SIZE = 7;
 
 } // namespace
 
@@ -76,7 +77,17 @@ void ModbusSession::HandleRequest(const std::vector<std::uint8_t>& bytes) {
     std::copy_n(bytes.begin(), request.size(), request.begin());
     const ModbusAnswer answer =
         context_.responder.Answer(request, context_.identities.ForSource(peer_.address));
-    Reply(answer.reply);
+    const auto now = Clock::now();
+    const auto delay = context_.options.faultDelay;
+    if (fault == FaultMode::Late) {
+        ReplyLater(answer.reply, now + delay);
+    } else if (fault == FaultMode::Split && answer.reply.size() > MBAP_HEADER_SIZE) {
+        const auto header = answer.reply.begin() + MBAP_HEADER_SIZE;
+        Reply(std::span(answer.reply.begin(), header));
+        ReplyLater({header, answer.reply.end()}, now + delay);
+    } else {
+        Reply(answer.reply);
+    }
     if (answer.stored) {
         context_.log.Print(JsonLine()
                                .AddText("event", "register_written")
@@ -86,8 +97,29 @@ void ModbusSession::HandleRequest(const std::vector<std::uint8_t>& bytes) {
 }
 
 FaultMode ModbusSession::ActiveFault() const {
-    return context_.requestsSeen >= context_.options.faultFrom ? context_.options.fault
-                                                               : FaultMode::None;
+    const SimOptions& options = context_.options;
+    const bool met = context_.requestsSeen >= options.faultFrom &&
+                     context_.requestsSeen - options.faultFrom < options.faultTimes;
+    return met ? options.fault : FaultMode::None;
+}
+
+void ModbusSession::ReplyLater(std::vector<std::uint8_t> bytes, Clock::time_point due) {
+    held_.push_back({due, std::move(bytes)});
+}
+
+std::optional<Session::Clock::time_point> ModbusSession::NextDeadline(Clock::time_point) const {
+    if (held_.empty()) {
+        return std::nullopt;
+    }
+    return held_.front().due;
+}
+
+void ModbusSession::OnTick(Clock::time_point now) {
+    while (!held_.empty() && held_.front().due <= now && socket_.IsOpen()) {
+        const std::vector<std::uint8_t> bytes = std::move(held_.front().bytes);
+        held_.erase(held_.begin());
+        Reply(bytes);
+    }
 }
 
 std::vector<std::uint8_t> ModbusSession::GarbageReply() {

@@ -17,6 +17,8 @@ public:
     int Fd() const override { return socket_.Get(); }
     short PollEvents(Clock::time_point now) const override;
     void OnReady(short readyEvents, Clock::time_point now) override;
+    std::optional<Clock::time_point> NextDeadline(Clock::time_point now) const override;
+    void OnTick(Clock::time_point now) override;
     void Shutdown() override;
     bool Finished() const override { return !socket_.IsOpen(); }
 
@@ -27,6 +29,8 @@ private:
     FaultMode ActiveFault() const;
     std::vector<std::uint8_t> GarbageReply();
     void Reply(std::span<const std::uint8_t> bytes);
+    // Replies that a late or split fault holds back, in the order they are due.
+    void ReplyLater(std::vector<std::uint8_t> bytes, Clock::time_point due);
     void Close();
 
     FileDescriptor socket_;
@@ -34,4 +38,9 @@ private:
     std::string peerText_;
     SimContext& context_;
     InboundFramer framer_;
+    struct HeldReply {
+        Clock::time_point due;
+        std::vector<std::uint8_t> bytes;
+    };
+    std::vector<HeldReply> held_;
 };

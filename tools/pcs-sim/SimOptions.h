@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-enum class FaultMode { None, Silent, CloseOnRequest, WrongEcho, Refuse, Garbage };
+enum class FaultMode { None, Silent, CloseOnRequest, WrongEcho, Refuse, Garbage, Late, Split };
 
 struct SimOptions {
     std::uint32_t address = 0;
@@ -30,7 +30,11 @@ struct SimOptions {
     std::optional<std::uint64_t> reportEvery; // report the count at each multiple, not when idle
     std::vector<std::vector<std::uint8_t>> statusMessages;
     FaultMode fault = FaultMode::None;
-    std::uint64_t faultFrom = 0; // requests answered normally before the fault applies
+    std::uint64_t faultFrom = 0;           // requests answered normally before the fault applies
+    std::uint64_t faultTimes = UINT64_MAX; // requests that meet the fault, from faultFrom on
+    // A late reply comes this long after its request; a split one pauses this long after
+    // its header.
+    std::chrono::milliseconds faultDelay{3500};
     std::size_t garbageSize = 12;
     std::optional<std::vector<std::uint8_t>> garbageBytes; // instead of random bytes
     std::uint64_t statusFlood = 0; // bytes of text streamed on each firmware connection
