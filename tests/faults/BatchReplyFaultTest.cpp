@@ -48,8 +48,16 @@ INSTANTIATE_TEST_SUITE_P(
                        Garbage("0000000000060106100105dc"),
                        Messages::BatchFailed,
                        {}},
-        ReplyFaultCase{
-            "ZeroPaddedException", Garbage("000000000003018602000000"), Messages::BatchFailed, {}},
+        // The length field ends the reply: the padding is stray bytes on the link, dropped before
+        // the next request, and never a confirmation.
+        ReplyFaultCase{"ZeroPaddedException",
+                       Garbage("000000000003018602000000"),
+                       "4096" + std::string(Messages::WrongRegister),
+                       {}},
+        ReplyFaultCase{"ExceptionForAnotherFunction",
+                       Garbage("000000000003018302"),
+                       Messages::BatchFailed,
+                       {}},
         ReplyFaultCase{
             "ForeignHeader", Garbage("0001000000060106100005dc"), Messages::BatchFailed, {}},
         ReplyFaultCase{"WellFormedRefusal",

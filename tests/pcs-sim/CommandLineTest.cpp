@@ -33,7 +33,7 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"AddressNotDotted", {"--address", "127.0.0"}, "--address"},
         RefusedCase{"UnknownOption", {"--address", "127.0.0.1", "--speed"}, "--speed"},
         RefusedCase{"MissingValue", {"--address", "127.0.0.1", "--fault"}, "needs a value"},
-        RefusedCase{"UnknownFault", {"--address", "127.0.0.1", "--fault", "late"}, "--fault"},
+        RefusedCase{"UnknownFault", {"--address", "127.0.0.1", "--fault", "tardy"}, "--fault"},
         RefusedCase{"ShortAccessCode",
                     {"--address", "127.0.0.1", "--access-code", GeneratedAccessCode().substr(0, 8)},
                     "9 characters"},
