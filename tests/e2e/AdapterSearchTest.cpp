@@ -51,4 +51,15 @@ TEST_F(AdapterSearch, WithPort502TakenTheAddressThatReachesThePcsGetsTheWholeUpd
     EXPECT_EQ(received->Get("sha256"), Sha256Of(firmware));
 }
 
+// A PCS whose stack sends the reply's header and its data in two segments.
+TEST_F(AdapterSearch, AnIdentityReplyInTwoSegmentsIsReadWhole) {
+    StartPcs({"--fault", "split", "--fault-delay-ms", "300"});
+    OpenWindow({UniqueLoopbackAddress(212)});
+    StartServer();
+    GrantAccess();
+    EXPECT_EQ(BoxTexts(),
+              (std::vector<std::string>{Messages::ServerEstablished, Messages::ServerIpNormal,
+                                        Messages::PasswordSent}));
+}
+
 } // namespace

@@ -181,6 +181,12 @@ const BatchCase kBatchCases[] = {
     {"TextForAValue", "4096\n1\n4097\nrated power\n", {}, NotANumberIn(4), {{4096, 1}}, 1},
     {"BlankLineBetweenPairs", "4096\n1\n\n4097\n2\n", {}, NotANumberIn(3), {{4096, 1}}, 1},
     {"BlankPairBeforeThePairs", "\n\n4096\n1\n", {}, NotANumberIn(1), {}, 0},
+    // A file without a single line end holds no pair; one line with its end is an unpaired one.
+    {"OneLineWithoutALineEnd", "4096 1500", {}, NotANumberIn(2), {}, 0},
+    {"OneLineWithItsLineEnd", "4096\n", {}, Messages::BatchComplete, {}, 0},
+    // A comment in GBK after the number is shown as its characters.
+    {"GbkTextInARefusedAddressLine", "4096\n1\n4400 \xB6\xEE\xB6\xA8\n2\n", {},
+     Composed("4400 额定", Messages::WrongRegister), {{4096, 1}}, 2},
 };
 // clang-format on
 

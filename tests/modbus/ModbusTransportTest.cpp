@@ -117,18 +117,24 @@ protected:
         return ConnectToPcs(m_pcs.Address(), local, 2s);
     }
 
+    // Connects from `local` and returns the address and port the PCS saw it come from.
+    sockaddr_in ConnectFrom(const std::string& local) {
+        m_pcs.Play(AwaitClose);
+        ConnectAttempt attempt = Connect(NetworkOrder(local));
+        EXPECT_EQ(attempt.outcome, ConnectOutcome::Connected);
+        attempt.socket.Reset();
+        m_pcs.Join();
+        return m_pcs.Peer();
+    }
+
     ScriptedPcs m_pcs{30};
 };
 
 TEST_F(ModbusTransport, TheConnectionLeavesFromTheGivenAddressAndPort502) {
     const std::string local = UniqueLoopbackAddress(31);
-    m_pcs.Play(AwaitClose);
-    ConnectAttempt attempt = Connect(NetworkOrder(local));
-    ASSERT_EQ(attempt.outcome, ConnectOutcome::Connected);
-    attempt.socket.Reset();
-    m_pcs.Join();
-    EXPECT_EQ(m_pcs.Peer().sin_addr.s_addr, NetworkOrder(local));
-    EXPECT_EQ(ntohs(m_pcs.Peer().sin_port), 502);
+    const sockaddr_in seen = ConnectFrom(local);
+    EXPECT_EQ(seen.sin_addr.s_addr, NetworkOrder(local));
+    EXPECT_EQ(ntohs(seen.sin_port), 502);
 }
 
 // As for a normal user, or while the previous probe's port is still held.
@@ -136,13 +142,9 @@ TEST_F(ModbusTransport, WithPort502TakenTheConnectionStillLeavesFromTheGivenAddr
     const std::string local = UniqueLoopbackAddress(32);
     const UniqueSocket holder = BoundSocket(local, 502);
     ASSERT_TRUE(holder.IsOpen());
-    m_pcs.Play(AwaitClose);
-    ConnectAttempt attempt = Connect(NetworkOrder(local));
-    ASSERT_EQ(attempt.outcome, ConnectOutcome::Connected);
-    attempt.socket.Reset();
-    m_pcs.Join();
-    EXPECT_EQ(m_pcs.Peer().sin_addr.s_addr, NetworkOrder(local));
-    EXPECT_NE(ntohs(m_pcs.Peer().sin_port), 502);
+    const sockaddr_in seen = ConnectFrom(local);
+    EXPECT_EQ(seen.sin_addr.s_addr, NetworkOrder(local));
+    EXPECT_NE(ntohs(seen.sin_port), 502);
 }
 
 TEST(ModbusTransportConnect, ARefusedAttemptNeverCountsAndWaitsOutTheLimit) {
