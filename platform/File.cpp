@@ -123,9 +123,10 @@ BOOL CStdioFile::HasByte() {
 
 BOOL CStdioFile::ReadString(std::string& line, std::size_t maxKept) {
     line.clear();
-    m_lastLineEnded = false;
     bool readAnything = false;
     while (HasByte()) {
+        if (!readAnything)
+            m_lastLineEnded = false;
         readAnything = true;
         const char* start = m_buffer.data() + m_bufferPos;
         const std::size_t available = m_buffer.size() - m_bufferPos;

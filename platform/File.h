@@ -63,7 +63,8 @@ public:
     // A line ends at LF, CR LF or a lone CR, which is dropped. Keeps at most maxKept bytes
     // of a longer line. False only when nothing at all was left.
     BOOL ReadString(std::string& line, std::size_t maxKept = 1 << 20);
-    // Whether the line last read ended with a line end rather than with the file.
+    // Whether the last line read ended with a line end rather than with the file; a read
+    // that found nothing left changes nothing.
     bool LastLineEnded() const { return m_lastLineEnded; }
 
 private:
