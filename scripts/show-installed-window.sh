@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Starts an installed kestrel the way the menu entry does (in the home folder) on a private
-# virtual display, waits for its window, then closes it with Escape and expects a clean end.
+# virtual display, waits for its window, then closes it with Alt+F4 and expects a clean end.
 # Usage: scripts/show-installed-window.sh PATH-TO-KESTREL
 set -euo pipefail
 kestrel="$1"
@@ -36,11 +36,11 @@ if [[ -z "$window" ]]; then
     exit 1
 fi
 echo "window $window shown by $kestrel as $(id -un)"
-xdotool windowfocus --sync "$window" key Escape
+xdotool windowfocus --sync "$window" key alt+F4
 status=0
 timeout 20 tail --pid="$kestrel_pid" -f /dev/null || status=$?
 if ((status != 0)) || kill -0 "$kestrel_pid" 2>/dev/null; then
-    echo "kestrel did not end after Escape" >&2
+    echo "kestrel did not end after Alt+F4" >&2
     kill "$kestrel_pid" 2>/dev/null || true
     exit 1
 fi
