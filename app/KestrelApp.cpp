@@ -1,10 +1,13 @@
 #include "app/KestrelApp.h"
 
 #include "app/KestrelDlg.h"
+#include "platform/SecretMemory.h"
 
 CKestrelApp theApp;
 
 BOOL CKestrelApp::InitInstance() {
+    // The access code is typed into this window: no core dump may carry it away.
+    KeepSecretsOutOfCoreDumps();
     CKestrelDlg mainWindow;
     m_pMainWnd = &mainWindow;
     mainWindow.DoModal();
