@@ -13,7 +13,8 @@ constexpr auto kEventInterval = std::chrono::milliseconds(500);
 FirmwareStreamResult CliFirmwareTransfer::Run(int connection) {
     m_length = m_firmware.GetLength();
     m_start = Clock::now();
-    m_lastShown = m_start;
+    // The first count is shown at once.
+    m_lastShown = Clock::time_point{};
     FirmwareStream stream(m_firmware.GetDescriptor(), m_length, connection,
                           {[this](std::uint64_t acknowledged) { Progress(acknowledged, false); },
                            [] {
