@@ -1,17 +1,13 @@
-// The settings the program reads: the access code record and the start-up values of
-// the two "PCS IP" fields. The program itself never writes a setting; its tools do.
+// The settings the program reads: the access code record (see AccessCodeSetting.h) and the
+// start-up values of the two "PCS IP" fields. The program itself never writes a setting; its tools
+// do.
 #pragma once
 
-#include "app/AccessCodeRecord.h"
+#include "access/AccessCodeSetting.h"
 #include "platform/Profile.h"
 
 #include <cstdint>
 #include <optional>
-
-// The stored record, or the default one when the setting is absent; null when the
-// stored record is damaged, so that no password matches.
-std::optional<AccessCodeRecord> LoadAccessCodeRecord();
-ProfileWriteResult StoreAccessCodeRecord(const AccessCodeRecord& record);
 
 // Control values; a setting that is not a dotted quad falls back to the default.
 std::uint32_t LoadPcsAddress();

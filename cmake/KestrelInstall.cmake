@@ -5,6 +5,7 @@
 set(KESTREL_PROGRAMS
     kestrel
     kestrel-access-code
+    kestrel-cli
     kestrel-pcs-sim
 )
 

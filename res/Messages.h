@@ -56,4 +56,32 @@ inline constexpr const char* WrongRegister = "Wrong register";
 inline constexpr const char* DataRange = "Exeeding data range";
 inline constexpr const char* BatchFailed = "Parameter setting failed";
 inline constexpr const char* NotANumberInLine = "Not a number in line ";
+// Command line: the words it adds around the outcomes above.
+namespace Cli {
+inline constexpr const char* AccessCodePrompt = "Access code: ";
+inline constexpr const char* NoAccessCode = "no access code on standard input";
+inline constexpr const char* WriteConfirmed = "ok";
+inline constexpr const char* WriteNotRemote = "not remote";
+inline constexpr const char* WriteWrongRegister = "wrong register";
+inline constexpr const char* WriteDataRange = "data range";
+inline constexpr const char* WriteFailed = "failed";
+inline constexpr const char* LocalAddress = "local address ";
+inline constexpr const char* NoLocalAddresses = "no local IPv4 address";
+inline constexpr const char* Reaches = " reaches ";
+inline constexpr const char* DoesNotReach = " does not reach ";
+inline constexpr const char* Model = "model ";
+inline constexpr const char* ModelMatches = " (match)";
+inline constexpr const char* ModelDiffers = " (expected MVQ417)";
+inline constexpr const char* NoIdentity = "no identity reply";
+inline constexpr const char* PortFree = "port 6000 can be bound on ";
+inline constexpr const char* PortTaken = "port 6000 cannot be bound on ";
+inline constexpr const char* Ready = "ready for an update";
+inline constexpr const char* NotReady = "not ready for an update";
+inline constexpr const char* NoConnectBack = "the PCS did not connect back in time";
+inline constexpr const char* TransferStopped = "transfer stopped";
+inline constexpr const char* Interrupted = "interrupted";
+inline constexpr const char* SummaryOf = " of ";
+inline constexpr const char* SummaryDone = " PCS done";
+inline constexpr const char* CannotOpenFirmware = "cannot open the firmware file: ";
+} // namespace Cli
 } // namespace Messages

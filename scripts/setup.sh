@@ -10,6 +10,7 @@ packages=(
     fonts-wqy-zenhei
     xvfb xauth xdotool x11-utils imagemagick
     iproute2 util-linux
+    libmodbus-dev
 )
 if [[ "${KESTREL_SETUP_EXTRAS:-}" == *fuzz* ]]; then
     packages+=(clang libclang-rt-14-dev)
@@ -18,7 +19,7 @@ if [[ "${KESTREL_SETUP_EXTRAS:-}" == *package* ]]; then
     packages+=(dpkg-dev fakeroot file desktop-file-utils appstream man-db)
 fi
 if [[ "${KESTREL_SETUP_EXTRAS:-}" == *bench* ]]; then
-    packages+=(libmodbus-dev libx11-dev)
+    packages+=(libx11-dev)
 fi
 
 missing=()

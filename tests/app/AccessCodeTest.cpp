@@ -1,6 +1,6 @@
 // The access code at rest: records, matching, and the command that sets the code.
 #include "GeneratedAccessCode.h"
-#include "app/AccessCodeRecord.h"
+#include "access/AccessCodeRecord.h"
 #include "app/KestrelSettings.h"
 #include "platform/Profile.h"
 

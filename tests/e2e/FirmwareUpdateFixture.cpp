@@ -1,7 +1,7 @@
 #include "FirmwareUpdateFixture.h"
 
 #include "UniqueLoopbackAddress.h"
-#include "app/AccessCodeRecord.h"
+#include "access/AccessCodeRecord.h"
 #include "res/Messages.h"
 
 #include <QCryptographicHash>

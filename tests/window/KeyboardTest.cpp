@@ -5,7 +5,7 @@
 
 #include "PcsSimProcess.h"
 #include "UniqueLoopbackAddress.h"
-#include "app/AccessCodeRecord.h"
+#include "access/AccessCodeRecord.h"
 #include "app/MessageList.h"
 #include "platform/IpAddressEdit.h"
 #include "res/Messages.h"

@@ -1,6 +1,6 @@
 // kestrel-access-code: sets the access code that "Send password" is checked against.
 // The code is read twice without echo and stored only as a salted key-derivation record.
-#include "app/AccessCodeRecord.h"
+#include "access/AccessCodeRecord.h"
 #include "app/KestrelSettings.h"
 #include "platform/Profile.h"
 #include "platform/SecretInput.h"

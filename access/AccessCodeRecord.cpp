@@ -1,4 +1,4 @@
-#include "app/AccessCodeRecord.h"
+#include "access/AccessCodeRecord.h"
 
 #include <algorithm>
 #include <charconv>

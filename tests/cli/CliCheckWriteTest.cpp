@@ -1,0 +1,180 @@
+// kestrel-cli check and write against the simulated PCS.
+#include "CliFixture.h"
+#include "UniqueLoopbackAddress.h"
+#include "res/Messages.h"
+
+#include <algorithm>
+
+namespace {
+
+bool HasLine(const std::vector<std::string>& lines, const std::string& line) {
+    return std::find(lines.begin(), lines.end(), line) != lines.end();
+}
+
+using CliCheck = CliFixture;
+
+TEST_F(CliCheck, RightModelIsReadyForAnUpdate) {
+    StartPcs();
+    const CliRun run = RunCli({"check", m_pcsAddress});
+    EXPECT_EQ(run.status, 0) << run.errorText;
+    EXPECT_TRUE(HasLine(run.lines, m_localAddress + " reaches " + m_pcsAddress + ":502"));
+    EXPECT_TRUE(HasLine(run.lines, "model MVQ417 (match)"));
+    EXPECT_TRUE(HasLine(run.lines, "port 6000 can be bound on " + m_localAddress));
+}
+
+struct NotReadyCase {
+    const char* name;
+    std::vector<std::string> simOptions; // empty name: nothing listens
+    bool reached;
+    const char* model;
+};
+
+TEST_F(CliCheck, WrongModelOrNothingListeningIsNotReady) {
+    const NotReadyCase cases[] = {
+        {"wrong model", {"--identity", "XYZ999"}, true, "XYZ999"},
+        {"no identity", {"--fault", "close-on-request"}, true, nullptr},
+        {"nothing listening", {}, false, nullptr},
+    };
+    for (const NotReadyCase& check : cases) {
+        SCOPED_TRACE(check.name);
+        m_pcs.reset();
+        if (check.reached)
+            StartPcs(check.simOptions);
+        const CliRun run = RunCli({"--json", "check", m_pcsAddress});
+        EXPECT_EQ(run.status, 1) << run.errorText;
+        const auto reach = Named(run.lines, "reach");
+        ASSERT_EQ(reach.size(), 1u);
+        EXPECT_EQ(reach[0].at("reached"), check.reached ? "true" : "false");
+        const auto identity = Named(run.lines, "identity");
+        if (check.model) {
+            ASSERT_EQ(identity.size(), 1u);
+            EXPECT_EQ(identity[0].at("model"), check.model);
+            EXPECT_EQ(identity[0].at("match"), "false");
+        }
+        const auto outcome = Named(run.lines, "outcome");
+        ASSERT_EQ(outcome.size(), 1u);
+        EXPECT_EQ(outcome[0].at("ready"), "false");
+        EXPECT_EQ(outcome[0].at("exit"), "1");
+    }
+}
+
+TEST_F(CliCheck, SeveralPcsEndWithASummaryAndTheWorstStatus) {
+    StartPcs();
+    const std::string silent = UniqueLoopbackAddress(3);
+    const CliRun run = RunCli({"--json", "check", m_pcsAddress, silent});
+    EXPECT_EQ(run.status, 1);
+    const auto outcomes = Named(run.lines, "outcome");
+    ASSERT_EQ(outcomes.size(), 2u);
+    EXPECT_EQ(outcomes[0].at("pcs"), m_pcsAddress);
+    EXPECT_EQ(outcomes[0].at("ready"), "true");
+    EXPECT_EQ(outcomes[1].at("pcs"), silent);
+    EXPECT_EQ(outcomes[1].at("ready"), "false");
+    const auto summary = Named(run.lines, "summary");
+    ASSERT_EQ(summary.size(), 1u);
+    EXPECT_EQ(summary[0].at("done"), "1");
+    EXPECT_EQ(summary[0].at("total"), "2");
+    EXPECT_EQ(summary[0].at("exit"), "1");
+}
+
+struct WriteCase {
+    const char* name;
+    std::string list;
+    std::vector<std::string> simOptions;
+    int status;
+    std::vector<std::string> lines; // in order, the outcome text last
+    std::vector<std::string> registersHeld;
+};
+
+TEST_F(CliCheck, WriteReportsEachPairAndTheOutcome) {
+    const WriteCase cases[] = {
+        {"complete",
+         "4096\n1500\n4097\n7\n",
+         {},
+         0,
+         {"4096 = 1500 ok", "4097 = 7 ok", Messages::BatchComplete},
+         {"\"4096\":1500", "\"4097\":7"}},
+        {"not remote",
+         "4096\n1500\n",
+         {"--remote", "off"},
+         1,
+         {"4096 = 1500 not remote", Messages::NotRemote},
+         {"\"4096\":0"}},
+        {"wrong register",
+         "4096\n1\n4200\n2\n",
+         {"--register", "4096:0:100"},
+         1,
+         {"4096 = 1 ok", "4200 = 2 wrong register", std::string("4200") + Messages::WrongRegister},
+         {"\"4096\":1"}},
+        {"data range",
+         "4096\n500\n",
+         {"--register", "4096:0:100"},
+         1,
+         {"4096 = 500 data range", std::string("4096") + Messages::DataRange},
+         {"\"4096\":0"}},
+        {"not a number",
+         "4096\n12\nabc\n3\n",
+         {},
+         2,
+         {"4096 = 12 ok", std::string(Messages::NotANumberInLine) + "3"},
+         {"\"4096\":12"}},
+        {"value too big",
+         "4096\n70000\n",
+         {},
+         2,
+         {std::string("4096") + Messages::DataRange},
+         {"\"4096\":0"}},
+        {"pcs fails",
+         "4096\n9\n",
+         {"--fault", "garbage"},
+         1,
+         {"4096 = 9 failed", Messages::BatchFailed},
+         {"\"4096\":0"}},
+    };
+    for (const WriteCase& write : cases) {
+        SCOPED_TRACE(write.name);
+        StartPcs(write.simOptions);
+        const std::string list = WriteFile("list.ini", write.list);
+        const CliRun run = RunCli({"write", m_pcsAddress, list});
+        EXPECT_EQ(run.status, write.status) << run.errorText;
+        EXPECT_EQ(run.lines, write.lines);
+        const std::string registers = StopAndReadRegisters();
+        for (const std::string& held : write.registersHeld)
+            EXPECT_NE(registers.find(held), std::string::npos) << registers;
+    }
+}
+
+TEST_F(CliCheck, WriteWithoutTheFileIsAFileProblem) {
+    StartPcs();
+    const CliRun run = RunCli({"--json", "write", m_pcsAddress, (m_folder / "none.ini").string()});
+    EXPECT_EQ(run.status, 2);
+    const auto outcome = Named(run.lines, "outcome");
+    ASSERT_EQ(outcome.size(), 1u);
+    EXPECT_EQ(outcome[0].at("text"), Messages::NoRegisterList);
+    EXPECT_EQ(outcome[0].at("exit"), "2");
+}
+
+TEST_F(CliCheck, WriteToSeveralPcsGoesOnAfterOneThatIsNotThere) {
+    StartPcs();
+    const std::string absent = UniqueLoopbackAddress(3);
+    const std::string list = WriteFile("list.ini", "4096\n42\n");
+    const CliRun run = RunCli({"--json", "write", absent, m_pcsAddress, list});
+    EXPECT_EQ(run.status, 1);
+    const auto failed = Named(run.lines, "connect_failed");
+    ASSERT_EQ(failed.size(), 1u);
+    EXPECT_EQ(failed[0].at("pcs"), absent);
+    const auto writes = Named(run.lines, "write");
+    ASSERT_EQ(writes.size(), 1u);
+    EXPECT_EQ(writes[0].at("pcs"), m_pcsAddress);
+    EXPECT_EQ(writes[0].at("confirmed"), "true");
+    EXPECT_EQ(Named(run.lines, "summary").at(0).at("done"), "1");
+    EXPECT_NE(StopAndReadRegisters().find("\"4096\":42"), std::string::npos);
+}
+
+TEST_F(CliCheck, UsageErrorsExitTwoWithOneLine) {
+    const CliRun run = RunCli({"write"});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_TRUE(run.lines.empty());
+    EXPECT_EQ(std::count(run.errorText.begin(), run.errorText.end(), '\n'), 1) << run.errorText;
+}
+
+} // namespace

@@ -1,0 +1,136 @@
+#include "CliProcess.h"
+
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <stdexcept>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+void ThrowIf(bool failed, const char* what) {
+    if (failed)
+        throw std::runtime_error(what);
+}
+
+} // namespace
+
+CliProcess::CliProcess(const std::vector<std::string>& arguments, const std::string& input) {
+    int in[2], out[2], err[2];
+    ThrowIf(::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0 ||
+                ::pipe2(err, O_CLOEXEC) != 0,
+            "pipe");
+    pid_ = ::fork();
+    ThrowIf(pid_ < 0, "fork");
+    if (pid_ == 0) {
+        ::dup2(in[0], STDIN_FILENO);
+        ::dup2(out[1], STDOUT_FILENO);
+        ::dup2(err[1], STDERR_FILENO);
+        std::vector<char*> argv{const_cast<char*>(KESTREL_CLI_PATH)};
+        for (const std::string& argument : arguments)
+            argv.push_back(const_cast<char*>(argument.c_str()));
+        argv.push_back(nullptr);
+        ::execv(KESTREL_CLI_PATH, argv.data());
+        ::_exit(127);
+    }
+    ::close(in[0]);
+    ::close(out[1]);
+    ::close(err[1]);
+    // The input is small: a pipe holds it whole, and closing gives the end of input.
+    ThrowIf(::write(in[1], input.data(), input.size()) != static_cast<ssize_t>(input.size()),
+            "write");
+    ::close(in[1]);
+    outReader_ = std::thread([this, fd = out[0]] { Read(fd, true); });
+    errReader_ = std::thread([this, fd = err[0]] { Read(fd, false); });
+}
+
+CliProcess::~CliProcess() {
+    if (!WaitForExit(std::chrono::milliseconds(0))) {
+        ::kill(pid_, SIGKILL);
+        WaitForExit(std::chrono::seconds(10));
+    }
+    outReader_.join();
+    errReader_.join();
+}
+
+void CliProcess::Read(int fd, bool lines) {
+    char buffer[4096];
+    for (;;) {
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            break;
+        const std::lock_guard lock(mutex_);
+        if (!lines) {
+            errorText_.append(buffer, static_cast<std::size_t>(got));
+            continue;
+        }
+        partial_.append(buffer, static_cast<std::size_t>(got));
+        for (std::size_t end; (end = partial_.find('\n')) != std::string::npos;) {
+            lines_.push_back(partial_.substr(0, end));
+            partial_.erase(0, end + 1);
+        }
+        changed_.notify_all();
+    }
+    ::close(fd);
+    const std::lock_guard lock(mutex_);
+    --openStreams_;
+    changed_.notify_all();
+}
+
+bool CliProcess::WaitForLine(const std::function<bool(const std::string&)>& match,
+                             std::chrono::milliseconds timeout) {
+    std::unique_lock lock(mutex_);
+    const auto found = [&] {
+        for (const std::string& line : lines_)
+            if (match(line))
+                return true;
+        return false;
+    };
+    changed_.wait_for(lock, timeout, [&] { return found() || openStreams_ == 0; });
+    return found();
+}
+
+void CliProcess::Signal(int signalNumber) {
+    ::kill(pid_, signalNumber);
+}
+
+std::optional<int> CliProcess::WaitForExit(std::chrono::milliseconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    for (;;) {
+        int status = 0;
+        const pid_t ended = ::waitpid(pid_, &status, WNOHANG);
+        if (ended == pid_) {
+            exitStatus_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            return exitStatus_;
+        }
+        if (ended < 0)
+            return exitStatus_;
+        if (std::chrono::steady_clock::now() >= deadline)
+            return std::nullopt;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
+
+std::vector<std::string> CliProcess::Lines() const {
+    const std::lock_guard lock(mutex_);
+    return lines_;
+}
+
+std::string CliProcess::ErrorText() const {
+    const std::lock_guard lock(mutex_);
+    return errorText_;
+}
+
+CliRun RunCli(const std::vector<std::string>& arguments, const std::string& input) {
+    CliProcess process(arguments, input);
+    CliRun run;
+    run.status = process.WaitForExit(std::chrono::seconds(60)).value_or(-1);
+    // The readers see the end of both streams once the process has gone.
+    process.WaitForLine([](const std::string&) { return false; }, std::chrono::seconds(5));
+    run.lines = process.Lines();
+    run.errorText = process.ErrorText();
+    return run;
+}

@@ -1,0 +1,54 @@
+// A running kestrel-cli: its standard input fed from a string, its standard output read line
+// by line as it comes, its standard error kept whole.
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <sys/types.h>
+#include <thread>
+#include <vector>
+
+class CliProcess {
+public:
+    // Throws std::runtime_error when it cannot start.
+    CliProcess(const std::vector<std::string>& arguments, const std::string& input);
+    ~CliProcess(); // kills it if it still runs
+    CliProcess(const CliProcess&) = delete;
+    CliProcess& operator=(const CliProcess&) = delete;
+
+    pid_t Pid() const { return pid_; }
+    // True once a line that matches has been printed; false when it ended without one.
+    bool WaitForLine(const std::function<bool(const std::string&)>& match,
+                     std::chrono::milliseconds timeout);
+    void Signal(int signalNumber);
+    // The exit status, 128 + signal after a signal; null when it runs past the timeout.
+    std::optional<int> WaitForExit(std::chrono::milliseconds timeout);
+    std::vector<std::string> Lines() const;
+    std::string ErrorText() const;
+
+private:
+    void Read(int fd, bool lines);
+
+    pid_t pid_ = -1;
+    std::optional<int> exitStatus_;
+    mutable std::mutex mutex_;
+    std::condition_variable changed_;
+    std::vector<std::string> lines_;
+    std::string partial_;
+    std::string errorText_;
+    int openStreams_ = 2;
+    std::thread outReader_;
+    std::thread errReader_;
+};
+
+// Runs it to its end (at most 60 s) and returns the exit status, or -1 after the limit.
+struct CliRun {
+    int status = -1;
+    std::vector<std::string> lines;
+    std::string errorText;
+};
+CliRun RunCli(const std::vector<std::string>& arguments, const std::string& input = {});

@@ -1,0 +1,159 @@
+// kestrel-cli update against the simulated PCS: whole files, refusals, a stranger, a PCS that
+// drops or never connects back, Ctrl+C, and the access code kept out of every output.
+#include "CliFixture.h"
+#include "PlainConnection.h"
+#include "UniqueLoopbackAddress.h"
+#include "res/Messages.h"
+
+#include <csignal>
+#include <fstream>
+#include <sstream>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+std::string ProcFile(pid_t pid, const char* name) {
+    std::ifstream file("/proc/" + std::to_string(pid) + "/" + name, std::ios::binary);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+bool IsEvent(const std::string& line, const std::string& name) {
+    return line.find("\"event\":\"" + name + "\"") != std::string::npos;
+}
+
+class CliUpdate : public CliFixture {
+protected:
+    void ExpectNoCode(const std::vector<std::string>& lines, const std::string& errorText) {
+        for (const std::string& line : lines)
+            EXPECT_EQ(line.find(kAccessCode), std::string::npos) << line;
+        EXPECT_EQ(errorText.find(kAccessCode), std::string::npos);
+    }
+};
+
+TEST_F(CliUpdate, WholeFilesArriveUnchanged) {
+    for (const std::size_t size : {std::size_t{0}, std::size_t{4097}, std::size_t{3} << 20}) {
+        SCOPED_TRACE(size);
+        StartPcs({"--status-text", "Updating…"});
+        const std::filesystem::path firmware = MakeFirmware(size);
+        const CliRun run = RunCli({"update", m_pcsAddress, firmware.string()}, kAccessCode + "\n");
+        EXPECT_EQ(run.status, 0) << run.errorText;
+        ASSERT_GE(run.lines.size(), 2u);
+        EXPECT_EQ(run.lines[run.lines.size() - 2], Messages::FirmwareSent);
+        EXPECT_EQ(run.lines.back(), Messages::WaitForHmi);
+        EXPECT_NE(
+            std::find(run.lines.begin(), run.lines.end(), m_pcsAddress + Messages::ClientJoined),
+            run.lines.end());
+        const auto received = m_pcs->WaitForEvent(
+            [&](const PcsSimEvent& event) {
+                return event.Get("event") == "firmware_closed" ||
+                       (event.Get("event") == "firmware" &&
+                        event.Get("bytes") == std::to_string(size));
+            },
+            20s);
+        ASSERT_TRUE(received);
+        EXPECT_EQ(received->Get("bytes"), std::to_string(size));
+        EXPECT_EQ(received->Get("sha256"), Sha256Of(firmware));
+        ExpectNoCode(run.lines, run.errorText);
+        m_pcs.reset();
+    }
+}
+
+TEST_F(CliUpdate, JsonEventsTellEveryStep) {
+    StartPcs({"--status-text", "Updating"});
+    const std::filesystem::path firmware = MakeFirmware(200000);
+    const CliRun run =
+        RunCli({"--json", "update", m_pcsAddress, firmware.string()}, kAccessCode + "\n");
+    EXPECT_EQ(run.status, 0) << run.errorText;
+    EXPECT_EQ(Named(run.lines, "server").at(0).at("address"), m_localAddress);
+    EXPECT_EQ(Named(run.lines, "access").at(0).at("local"), m_localAddress);
+    EXPECT_EQ(Named(run.lines, "handshake").at(0).at("text"), Messages::PasswordSent);
+    EXPECT_EQ(Named(run.lines, "join").at(0).at("peer"), m_pcsAddress);
+    EXPECT_EQ(Named(run.lines, "pcs_text").at(0).at("text"), "Updating");
+    const auto progress = Named(run.lines, "progress");
+    ASSERT_FALSE(progress.empty());
+    EXPECT_EQ(progress.back().at("acknowledged"), "200000");
+    EXPECT_EQ(progress.back().at("total"), "200000");
+    EXPECT_EQ(Named(run.lines, "transfer").back().at("exit"), "0");
+    ExpectNoCode(run.lines, run.errorText);
+}
+
+TEST_F(CliUpdate, WrongCodeSendsNothing) {
+    StartPcs();
+    std::string wrong = kAccessCode;
+    wrong.back() = wrong.back() == '0' ? '1' : '0';
+    const CliRun run = RunCli({"update", m_pcsAddress, MakeFirmware(10).string()}, wrong + "\n");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.lines, std::vector<std::string>{Messages::WrongPassword});
+    EXPECT_TRUE(m_pcs->EventsNamed("access").empty());
+}
+
+TEST_F(CliUpdate, NoCodeOnInputIsAUsageError) {
+    const CliRun run = RunCli({"update", m_pcsAddress, MakeFirmware(10).string()}, "");
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.lines, std::vector<std::string>{Messages::Cli::NoAccessCode});
+}
+
+TEST_F(CliUpdate, NoConnectBackWithinTheWait) {
+    StartPcs({"--no-connect-back"});
+    const CliRun run = RunCli({"update", m_pcsAddress, MakeFirmware(10).string(), "--wait", "1"},
+                              kAccessCode + "\n");
+    EXPECT_EQ(run.status, 1);
+    ASSERT_FALSE(run.lines.empty());
+    EXPECT_EQ(run.lines.back(), Messages::Cli::NoConnectBack);
+    EXPECT_TRUE(m_pcs->WaitForEvent("access", 0ms));
+}
+
+// A stranger is turned away while the server waits; Ctrl+C then ends the wait at once, and
+// the code never shows in the process's arguments or environment.
+TEST_F(CliUpdate, StrangerIsRefusedAndCtrlCEndsTheWait) {
+    StartPcs({"--no-connect-back"});
+    CliProcess cli({"--json", "update", m_pcsAddress, MakeFirmware(10).string(), "--wait", "60"},
+                   kAccessCode + "\n");
+    ASSERT_TRUE(cli.WaitForLine([](const std::string& l) { return IsEvent(l, "handshake"); }, 20s));
+    EXPECT_EQ(ProcFile(cli.Pid(), "cmdline").find(kAccessCode), std::string::npos);
+    EXPECT_EQ(ProcFile(cli.Pid(), "environ").find(kAccessCode), std::string::npos);
+    const std::string stranger = UniqueLoopbackAddress(4);
+    PlainConnection connection(stranger, m_localAddress, 6000, 5s);
+    ASSERT_TRUE(connection.Connected());
+    ASSERT_TRUE(cli.WaitForLine(
+        [&](const std::string& l) {
+            return IsEvent(l, "refused") && l.find(stranger) != std::string::npos;
+        },
+        10s));
+    cli.Signal(SIGINT);
+    EXPECT_EQ(cli.WaitForExit(10s), 130);
+    EXPECT_TRUE(
+        cli.WaitForLine([](const std::string& l) { return IsEvent(l, "interrupted"); }, 5s));
+    EXPECT_TRUE(Named(cli.Lines(), "join").empty());
+    ExpectNoCode(cli.Lines(), cli.ErrorText());
+}
+
+TEST_F(CliUpdate, PcsDroppingFailsTheTransfer) {
+    StartPcs({"--drop-after", "100000"});
+    const CliRun run = RunCli({"--json", "update", m_pcsAddress, MakeFirmware(2 << 20).string()},
+                              kAccessCode + "\n");
+    EXPECT_EQ(run.status, 1);
+    const auto transfer = Named(run.lines, "transfer");
+    ASSERT_EQ(transfer.size(), 1u);
+    EXPECT_EQ(transfer[0].at("text"), Messages::ConnectionDown);
+    EXPECT_LT(std::stoull(transfer[0].at("acknowledged")), std::uint64_t{2} << 20);
+}
+
+TEST_F(CliUpdate, CtrlCStopsATransferUnderWay) {
+    // The PCS stops reading after 64 KiB, so the transfer is surely under way when stopped.
+    StartPcs({"--pause-after", "65536", "--pause-ms", "60000"});
+    CliProcess cli({"--json", "update", m_pcsAddress, MakeFirmware(8 << 20).string()},
+                   kAccessCode + "\n");
+    ASSERT_TRUE(cli.WaitForLine([](const std::string& l) { return IsEvent(l, "progress"); }, 20s));
+    cli.Signal(SIGINT);
+    EXPECT_EQ(cli.WaitForExit(10s), 130);
+    ASSERT_TRUE(cli.WaitForLine([](const std::string& l) { return IsEvent(l, "transfer"); }, 5s));
+    const auto transfer = Named(cli.Lines(), "transfer");
+    EXPECT_EQ(transfer.back().at("text"), Messages::Cli::TransferStopped);
+    EXPECT_EQ(transfer.back().at("exit"), "130");
+}
+
+} // namespace
