@@ -171,10 +171,10 @@ TEST_F(AccessCodeCommand, AFifoIsRefusedWithoutWaitingForAWriter) {
 }
 
 TEST_F(AccessCodeCommand, AnotherUsersFileIsRefused) {
-    if (::geteuid() != 0)
-        GTEST_SKIP() << "giving a file away takes root";
     std::ofstream(ProfileFilePath()) << "[General]\nPcsAddress=127.0.0.9\n";
-    ASSERT_EQ(::chown(ProfileFilePath().c_str(), 65534, 65534), 0);
+    // Root in a user namespace of a normal user's own cannot give a file away either.
+    if (::chown(ProfileFilePath().c_str(), 65534, 65534) != 0)
+        GTEST_SKIP() << "giving a file away takes real root";
     std::string said;
     EXPECT_EQ(Run(Twice(kCode), &said), 2);
     EXPECT_NE(said.find("belongs to another user; nothing was changed"), std::string::npos) << said;
