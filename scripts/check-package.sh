@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Checks a built Debian package without installing it: unpacks it into a temporary root,
 # compares its file list with the one the build expects, validates the menu entry and the
-# metainfo, reads every manual page, and starts the unpacked kestrel as an unprivileged user
-# until its window shows, then closes it. Run as root (it creates the user kestrel-ci).
+# metainfo, reads every manual page, starts the unpacked kestrel as an unprivileged user until
+# its window shows, then closes it, and has that user write registers and update firmware
+# with the unpacked tools against the unpacked simulated PCS. Run as root (it creates the
+# user kestrel-ci).
 # Usage: scripts/check-package.sh PACKAGE.deb EXPECTED-FILES.txt
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -39,3 +41,7 @@ echo "== kestrel as $user"
 id "$user" >/dev/null 2>&1 || useradd --create-home --shell /bin/bash "$user"
 "$root/scripts/in-loopback-namespace.sh" \
     runuser -u "$user" -- "$root/scripts/show-installed-window.sh" "$unpacked/usr/bin/kestrel"
+
+echo "== kestrel-access-code, kestrel-cli and kestrel-pcs-sim as $user"
+"$root/scripts/in-loopback-namespace.sh" "$root/scripts/check-installed-tools.sh" \
+    "$unpacked/usr/bin" "$user"
