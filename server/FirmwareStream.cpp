@@ -50,6 +50,13 @@ int ConnectionFailure(int connection) {
     return error != 0 ? error : ECONNRESET;
 }
 
+// Corked, the socket sends full segments of consecutive pieces instead of one each; taking
+// the cork out sends what is left at once.
+void SetCorked(int connection, bool corked) {
+    const int value = corked ? 1 : 0;
+    ::setsockopt(connection, IPPROTO_TCP, TCP_CORK, &value, sizeof value);
+}
+
 ssize_t ReadAt(int file, char* buffer, std::size_t count, std::uint64_t offset) {
     for (;;) {
         const ssize_t got = ::pread(file, buffer, count, static_cast<off_t>(offset));
@@ -67,7 +74,9 @@ FirmwareStream::FirmwareStream(int file, std::uint64_t length, int connection,
 FirmwareStreamResult FirmwareStream::Run() {
     if (m_connection == kNoFirmwareConnection)
         return Result(FirmwareStreamOutcome::NoConnection);
+    SetCorked(m_connection, true);
     const FirmwareStreamResult sent = SendPieces();
+    SetCorked(m_connection, false);
     if (sent.outcome != FirmwareStreamOutcome::Sent)
         return sent;
     return WaitUntilAcknowledged();
