@@ -73,7 +73,7 @@ int Run(int rounds, int writes) {
     std::printf("batch writer: %.1f us per exchange (median of %d rounds of %d writes)\n",
                 MedianOf(writer), rounds, writes);
     std::printf("libmodbus modbus_write_register: %.1f us per exchange\n", MedianOf(libmodbus));
-    std::printf("batch exchange ratio: %.2f (median of the rounds' ratios; goal: at most 1.20)\n",
+    std::printf("batch exchange ratio: %.2f (median of the rounds' ratios; goal: at most 1.00)\n",
                 MedianRatio(writer, libmodbus));
     return 0;
 }

@@ -8,12 +8,15 @@
 #include "server/serverSocket.h"
 
 #include <QCoreApplication>
+#include <QTimer>
 #include <algorithm>
 #include <arpa/inet.h>
 #include <stdexcept>
 #include <thread>
 
 namespace {
+
+constexpr auto kHandshakeWait = std::chrono::seconds(15);
 
 void ThrowWithBoxes(const std::string& what, const std::vector<std::string>& boxes) {
     std::string message = what + "; boxes shown:";
@@ -27,6 +30,8 @@ void ThrowWithBoxes(const std::string& what, const std::vector<std::string>& box
 UpdateWindow::UpdateWindow(const std::string& pcsAddress, const std::string& serverAddress)
     : m_pcsAddress(::inet_addr(pcsAddress.c_str())) {
     SetMessageBoxInterceptor([this](const MessageBoxRecord& box) {
+        if (box.text == Messages::PasswordSent)
+            m_passwordSentAt = std::chrono::steady_clock::now();
         m_boxes.push_back(box.text);
         return IDOK;
     });
@@ -62,4 +67,24 @@ void UpdateWindow::SendFirmware(const std::string& firmwarePath) {
     if (transfer.Run(pcs ? pcs->m_hSocket : kNoFirmwareConnection).outcome !=
         FirmwareStreamOutcome::Sent)
         ThrowWithBoxes("the transfer did not end as sent", m_boxes);
+}
+
+double UpdateWindow::TimeHandshake(const std::string& accessCode) {
+    m_dialog.GetDlgItem(IDC_PASSWORD)->SetWindowText(accessCode);
+    const CWinThread* const armed = m_dialog.m_pAccessThread;
+    const std::size_t boxesBefore = m_boxes.size();
+    // The worker's steps arrive as events; the timer bounds each wait for them.
+    QTimer wake;
+    wake.start(10);
+    const auto started = std::chrono::steady_clock::now();
+    m_dialog.DispatchNotification(IDC_SEND_PASSWORD, Notification::Clicked);
+    // The worker arms its successor as its very last step.
+    while (m_dialog.m_pAccessThread == armed) {
+        if (std::chrono::steady_clock::now() - started >= kHandshakeWait)
+            ThrowWithBoxes("the handshake did not end", m_boxes);
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    }
+    if (m_boxes.size() == boxesBefore || m_boxes.back() != Messages::PasswordSent)
+        ThrowWithBoxes("the handshake did not send the code", m_boxes);
+    return std::chrono::duration<double>(m_passwordSentAt - started).count();
 }

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Reproduces every figure of the README's Performance table: installs what the benchmarks
-# need, builds build-bench (Release, with the benchmarks), runs the four benchmarks and
-# prints the table. Every Kestrel figure is a ratio against a peer measured in the same run.
+# need, builds build-bench (Release, with the benchmarks), runs the five benchmarks and
+# prints the table. Every Kestrel figure but the handshake's is a ratio against a peer
+# measured in the same run.
 # Usage: bench/run.sh
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -11,8 +12,8 @@ trap 'rm -rf "$logs"' EXIT
 
 KESTREL_SETUP_EXTRAS=bench "$root/scripts/setup.sh"
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DKESTREL_BENCH=ON >/dev/null
-cmake --build "$build" -j2 --target kestrel pcs-sim startup-probe bare-dialog \
-    firmware-stream firmware-memory batch-exchange
+cmake --build "$build" -j2 --target kestrel pcs-sim startup-probe bare-dialog plain-qt-window \
+    firmware-stream firmware-memory batch-exchange handshake
 
 # Port 502 on loopback only, in a network namespace of the run's own.
 in_loopback_only() {
@@ -29,6 +30,7 @@ run() {
 run stream "$build/bench/firmware-stream"
 run memory "$build/bench/firmware-memory"
 run batch "$build/bench/batch-exchange"
+run handshake "$build/bench/handshake"
 run startup "$root/bench/startup.sh" "$build"
 
 # The first number after PREFIX on the line of a benchmark's output that starts with PREFIX.
@@ -57,10 +59,15 @@ memory_ratio=$(figure memory "peak memory ratio:")
 writer=$(figure batch "batch writer:")
 libmodbus=$(figure batch "libmodbus modbus_write_register:")
 batch_ratio=$(figure batch "batch exchange ratio:")
-# startup  kestrel: MS ms, KIB KiB peak   bare Qt dialog: MS ms, KIB KiB peak   (median of N)
-read -r shown_ms shown_kib bare_ms bare_kib < <(awk '/^startup  kestrel:/ { print $3, $5, $11, $13 }' "$logs/startup.txt")
+handshake=$(figure handshake "handshake:")
+code_check=$(figure handshake "access-code check alone:")
+# startup  kestrel: MS ms, KIB KiB peak   plain Qt window: MS ms, KIB KiB peak   bare Qt dialog: ...
+read -r shown_ms shown_kib plain_ms plain_kib bare_ms bare_kib < <(awk '/^startup  kestrel:/ {
+    print $3, $5, $11, $13, $19, $21 }' "$logs/startup.txt")
 startup_ratio=$(figure startup "startup ratio: time")
 startup_memory_ratio=$(awk '/^startup ratio:/ { sub(/.*peak memory /, ""); print $1 + 0 }' "$logs/startup.txt")
+bare_ratio=$(figure startup "bare dialog ratio: time")
+bare_memory_ratio=$(awk '/^bare dialog ratio:/ { sub(/.*peak memory /, ""); print $1 + 0 }' "$logs/startup.txt")
 
 cat <<TABLE
 
@@ -68,11 +75,14 @@ Ratios of the stream and the batch exchange are medians of each round's own rati
 
 | Figure | Kestrel | Peer | Ratio | Goal |
 | --- | --- | --- | --- | --- |
-| Firmware stream, 256 MiB to pcs-sim on loopback | $tool MiB/s | $plain MiB/s (plain blocking loop, same 4096-byte pieces) | $stream_ratio | at least 0.80: $(verdict "$stream_ratio" ">=" 0.80) |
-| Firmware stream against the loopback limit | $tool MiB/s | $limit MiB/s (sendfile of the whole file) | $tool_of_limit | none (for reference) |
+| Firmware stream, 256 MiB to pcs-sim on loopback | $tool MiB/s | $plain MiB/s (plain blocking loop, same 4096-byte pieces) | $stream_ratio | at least 1.2: $(verdict "$stream_ratio" ">=" 1.2) |
+| Firmware stream against the loopback limit | $tool MiB/s | $limit MiB/s (sendfile of the whole file) | $tool_of_limit | at least 0.5: $(verdict "$tool_of_limit" ">=" 0.5) |
 | Plain loop against the loopback limit | $plain MiB/s | $limit MiB/s (sendfile of the whole file) | $plain_of_limit | none (for reference) |
 | Peak memory (VmHWM) of a 1 GiB transfer, each size in a process of its own | $large KiB | $small KiB (1 MiB transfer) | $memory_ratio ($growth KiB) | growth at most 2048 KiB: $(verdict "$growth" "<=" 2048) |
-| Batch exchange, 1,000 single-register writes without pause | $writer µs each | $libmodbus µs each (libmodbus modbus_write_register) | $batch_ratio | at most 1.20: $(verdict "$batch_ratio" "<=" 1.20) |
-| Start-up to the first mapped window | $shown_ms ms | $bare_ms ms (bare Qt dialog) | $startup_ratio | at most 1.5: $(verdict "$startup_ratio" "<=" 1.5) |
-| Peak memory at start-up | $shown_kib KiB | $bare_kib KiB (bare Qt dialog) | $startup_memory_ratio | at most 1.5: $(verdict "$startup_memory_ratio" "<=" 1.5) |
+| Batch exchange, 1,000 single-register writes without pause | $writer µs each | $libmodbus µs each (libmodbus modbus_write_register) | $batch_ratio | at most 1.0: $(verdict "$batch_ratio" "<=" 1.0) |
+| Start-up to the first mapped window | $shown_ms ms | $plain_ms ms (the same window built directly with Qt widgets) | $startup_ratio | at most 1.1: $(verdict "$startup_ratio" "<=" 1.1) |
+| Peak memory at start-up | $shown_kib KiB | $plain_kib KiB (the same peer) | $startup_memory_ratio | at most 1.1: $(verdict "$startup_memory_ratio" "<=" 1.1) |
+| Start-up against an empty dialog | $shown_ms ms, $shown_kib KiB | $bare_ms ms, $bare_kib KiB (bare Qt program showing an empty dialog) | $bare_ratio time, $bare_memory_ratio memory | none (for reference) |
+| Handshake, Send password to "Password sent successful！", PCS answering at once, boxes excluded | $handshake ms (of which the access-code check alone $code_check ms) | none | none | none (for tracking) |
+| kestrel-cli start-up against mbpoll | not measured: kestrel-cli is not on this branch yet | mbpoll, one read | none | at most 1.2: later |
 TABLE

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <optional>
 #include <poll.h>
 #include <thread>
 
@@ -18,6 +19,7 @@ constexpr std::size_t kHeaderSize = 7;
 constexpr std::size_t kLengthOffset = 4;
 // The length field counts the unit id and the PDU, which is at most 253 bytes.
 constexpr std::size_t kLargestLengthField = 254;
+constexpr std::size_t kLargestReply = kHeaderSize + kLargestLengthField - 1;
 // Enough to empty a link that a late or repeated reply put out of step.
 constexpr std::size_t kMostBytesDiscarded = 64 * 1024;
 
@@ -110,39 +112,53 @@ void DiscardWaiting(SOCKET link) {
     }
 }
 
-// Appends exactly `count` bytes to `bytes`, or reports why not.
-ReplyStatus ReceiveExactly(SOCKET link, std::vector<std::uint8_t>& bytes, std::size_t count,
-                           Clock::time_point deadline, const WhileWaiting& whileWaiting) {
-    const std::size_t wanted = bytes.size() + count;
-    while (bytes.size() < wanted) {
+// How many bytes the reply takes in all, judged by what has arrived of it: the most a reply
+// can take until its header is in; nothing for a header whose length no reply has.
+std::optional<std::size_t> ReplySize(std::span<const std::uint8_t> arrived) {
+    if (arrived.size() < kHeaderSize)
+        return kLargestReply;
+    const std::size_t length = arrived[kLengthOffset] * 256u + arrived[kLengthOffset + 1];
+    if (length < 2 || length > kLargestLengthField)
+        return std::nullopt;
+    // The unit id is already in the header.
+    return kHeaderSize + length - 1;
+}
+
+// Reads as much as the largest reply takes, so that a reply that has arrived whole costs one
+// call. Bytes past its end can only be a reply repeated or late, which the next request
+// would discard anyway.
+ReplyStatus ReceiveInto(SOCKET link, std::span<std::uint8_t> buffer, std::size_t& arrived,
+                        Clock::time_point deadline, const WhileWaiting& whileWaiting) {
+    for (;;) {
+        const std::optional<std::size_t> size = ReplySize(buffer.first(arrived));
+        if (!size)
+            return ReplyStatus::Malformed;
+        if (arrived >= *size) {
+            arrived = *size;
+            return ReplyStatus::Whole;
+        }
         const int ready = WaitFor(link, POLLIN, deadline, whileWaiting);
         if (ready == 0)
             return ReplyStatus::TimedOut;
         if (ready < 0)
             return ReplyStatus::Closed;
-        const std::size_t had = bytes.size();
-        bytes.resize(wanted);
-        const ssize_t received = ::recv(link, bytes.data() + had, wanted - had, MSG_DONTWAIT);
-        bytes.resize(had + static_cast<std::size_t>(std::max<ssize_t>(received, 0)));
+        const ssize_t received =
+            ::recv(link, buffer.data() + arrived, *size - arrived, MSG_DONTWAIT);
         if (received == 0 || (received < 0 && errno != EAGAIN && errno != EINTR))
             return ReplyStatus::Closed;
+        arrived += static_cast<std::size_t>(std::max<ssize_t>(received, 0));
     }
-    return ReplyStatus::Whole;
 }
 
 ModbusReply ReceiveWholeReply(SOCKET link, Clock::time_point deadline,
                               const WhileWaiting& whileWaiting) {
+    std::array<std::uint8_t, kLargestReply> buffer{};
+    std::size_t arrived = 0;
     ModbusReply reply;
-    reply.status = ReceiveExactly(link, reply.bytes, kHeaderSize, deadline, whileWaiting);
-    if (reply.status != ReplyStatus::Whole)
-        return reply;
-    const std::size_t length = reply.bytes[kLengthOffset] * 256u + reply.bytes[kLengthOffset + 1];
-    if (length < 2 || length > kLargestLengthField) {
-        reply.status = ReplyStatus::Malformed;
-        return reply;
-    }
-    // The unit id is already in the header.
-    reply.status = ReceiveExactly(link, reply.bytes, length - 1, deadline, whileWaiting);
+    reply.status = ReceiveInto(link, buffer, arrived, deadline, whileWaiting);
+    if (reply.status == ReplyStatus::Malformed)
+        arrived = kHeaderSize;
+    reply.bytes.assign(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(arrived));
     return reply;
 }
 

@@ -5,7 +5,11 @@
 
 IconFolderEngine::IconFolderEngine(const QString& folder) {
     const QDir pictures(folder);
-    for (const QString& file : pictures.entryList({"*.png"}, QDir::Files)) {
+    // A name filter would be compiled into a regular expression, which costs the window
+    // half a megabyte and time before it shows; the suffix is checked by hand instead.
+    for (const QString& file : pictures.entryList(QDir::Files)) {
+        if (!file.endsWith(QStringLiteral(".png")))
+            continue;
         const int side = file.section('-', -1).section('.', 0, 0).toInt();
         if (side > 0)
             m_files[side] = pictures.filePath(file);

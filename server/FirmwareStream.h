@@ -3,6 +3,7 @@
 // Plain descriptors and callbacks only: the window and a command line drive it alike.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 
@@ -22,7 +23,8 @@ struct FirmwareStreamResult {
 };
 
 struct FirmwareStreamHooks {
-    // Bytes acknowledged so far, each time that count has grown.
+    // Bytes acknowledged so far, each time that count has grown; while pieces go out, looked
+    // up after a piece at most once a millisecond, and after every wait and the last piece.
     std::function<void(std::uint64_t acknowledged)> progress;
     // Called before each piece and every few milliseconds while a send or the wait for the
     // last acknowledgement is blocked; false stops the stream.
@@ -33,21 +35,23 @@ inline constexpr int kNoFirmwareConnection = -1;
 
 class FirmwareStream {
 public:
-    // file is read from offset 0 with pread; connection is a connected stream socket, or
-    // kNoFirmwareConnection. Neither is closed here.
+    // file is sent from offset 0 with sendfile, its position left alone; connection is a
+    // connected, non-blocking stream socket, or kNoFirmwareConnection. Neither is closed here.
     FirmwareStream(int file, std::uint64_t length, int connection, FirmwareStreamHooks hooks);
 
     FirmwareStreamResult Run();
 
 private:
     FirmwareStreamResult SendPieces();
-    // False with failure filled in when the piece could not be handed over whole.
-    bool SendPiece(const char* data, std::size_t count, FirmwareStreamResult& failure);
+    // False with failure filled in when the piece at m_handedOver could not be handed over
+    // whole.
+    bool SendPiece(std::size_t count, FirmwareStreamResult& failure);
+    FirmwareStreamResult SendFailure(int error);
     FirmwareStreamResult WaitUntilAcknowledged();
     // Waits one slice for these events, then reports progress and asks whether to go on.
     bool WaitOneSlice(short events);
     void ReportProgress();
-    FirmwareStreamResult Result(FirmwareStreamOutcome outcome, int systemError = 0) const;
+    FirmwareStreamResult Result(FirmwareStreamOutcome outcome, int systemError = 0);
 
     int m_file;
     std::uint64_t m_length;
@@ -55,4 +59,5 @@ private:
     FirmwareStreamHooks m_hooks;
     std::uint64_t m_handedOver = 0;
     std::uint64_t m_acknowledged = 0;
+    std::chrono::steady_clock::time_point m_lastLookup;
 };
