@@ -12,7 +12,7 @@ trap 'rm -rf "$logs"' EXIT
 
 KESTREL_SETUP_EXTRAS=bench "$root/scripts/setup.sh"
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DKESTREL_BENCH=ON >/dev/null
-cmake --build "$build" -j2 --target kestrel pcs-sim startup-probe bare-dialog plain-qt-window \
+cmake --build "$build" -j2 --target kestrel kestrel-cli pcs-sim startup-probe bare-dialog plain-qt-window \
     firmware-stream firmware-memory batch-exchange handshake
 
 # Port 502 on loopback only, in a network namespace of the run's own.
@@ -32,6 +32,7 @@ run memory "$build/bench/firmware-memory"
 run batch "$build/bench/batch-exchange"
 run handshake "$build/bench/handshake"
 run startup "$root/bench/startup.sh" "$build"
+run cli "$root/bench/cli-startup.sh" "$build"
 
 # The first number after PREFIX on the line of a benchmark's output that starts with PREFIX.
 figure() {
@@ -67,6 +68,9 @@ read -r shown_ms shown_kib plain_ms plain_kib bare_ms bare_kib < <(awk '/^startu
 startup_ratio=$(figure startup "startup ratio: time")
 startup_memory_ratio=$(awk '/^startup ratio:/ { sub(/.*peak memory /, ""); print $1 + 0 }' "$logs/startup.txt")
 bare_ratio=$(figure startup "bare dialog ratio: time")
+read -r cli_version_ms cli_check_ms mbpoll_ms < <(awk '/^cli  version:/ { print $3, $6, $11 }' "$logs/cli.txt")
+cli_version_ratio=$(figure cli "cli version ratio:")
+cli_check_ratio=$(figure cli "cli check ratio:")
 bare_memory_ratio=$(awk '/^bare dialog ratio:/ { sub(/.*peak memory /, ""); print $1 + 0 }' "$logs/startup.txt")
 
 cat <<TABLE
@@ -84,5 +88,6 @@ Ratios of the stream and the batch exchange are medians of each round's own rati
 | Peak memory at start-up | $shown_kib KiB | $plain_kib KiB (the same peer) | $startup_memory_ratio | at most 1.1: $(verdict "$startup_memory_ratio" "<=" 1.1) |
 | Start-up against an empty dialog | $shown_ms ms, $shown_kib KiB | $bare_ms ms, $bare_kib KiB (bare Qt program showing an empty dialog) | $bare_ratio time, $bare_memory_ratio memory | none (for reference) |
 | Handshake, Send password to "Password sent successful！", PCS answering at once, boxes excluded | $handshake ms (of which the access-code check alone $code_check ms) | none | none | none (for tracking) |
-| kestrel-cli start-up against mbpoll | not measured: kestrel-cli is not on this branch yet | mbpoll, one read | none | at most 1.2: later |
+| `kestrel-cli --version` | $cli_version_ms ms | $mbpoll_ms ms (mbpoll, one read of the identity registers) | $cli_version_ratio | at most 1.2: $(verdict "$cli_version_ratio" "<=" 1.2) |
+| `kestrel-cli check` against pcs-sim | $cli_check_ms ms | $mbpoll_ms ms (the same mbpoll read) | $cli_check_ratio | at most 1.2: $(verdict "$cli_check_ratio" "<=" 1.2) |
 TABLE

@@ -13,10 +13,12 @@ int Percent(const TransferProgress& progress) {
     return static_cast<int>(progress.acknowledged * 100 / progress.total);
 }
 
+// Built by appending: GCC 12 at -O3 takes a literal + std::string for overlapping copies.
 std::string Bar(int percent) {
-    const int filled = percent * kBarWidth / 100;
-    return "[" + std::string(static_cast<std::size_t>(filled), '#') +
-           std::string(static_cast<std::size_t>(kBarWidth - filled), ' ') + "]";
+    const auto filled = static_cast<std::size_t>(percent * kBarWidth / 100);
+    std::string bar = "[";
+    bar.append(filled, '#').append(kBarWidth - filled, ' ').append("]");
+    return bar;
 }
 
 std::string RateAndTimeLeft(const TransferProgress& progress) {
@@ -27,8 +29,12 @@ std::string RateAndTimeLeft(const TransferProgress& progress) {
     const std::uint64_t left = progress.total - progress.acknowledged;
     const auto secondsLeft =
         static_cast<std::uint64_t>(static_cast<double>(left) / perSecond + 0.5);
-    return "  " + ByteCountText(static_cast<std::uint64_t>(perSecond)) + "/s  " +
-           std::to_string(secondsLeft) + " s left";
+    std::string text = "  ";
+    text.append(ByteCountText(static_cast<std::uint64_t>(perSecond)))
+        .append("/s  ")
+        .append(std::to_string(secondsLeft))
+        .append(" s left");
+    return text;
 }
 
 } // namespace

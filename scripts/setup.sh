@@ -19,7 +19,7 @@ if [[ "${KESTREL_SETUP_EXTRAS:-}" == *package* ]]; then
     packages+=(dpkg-dev fakeroot file desktop-file-utils appstream man-db)
 fi
 if [[ "${KESTREL_SETUP_EXTRAS:-}" == *bench* ]]; then
-    packages+=(libx11-dev)
+    packages+=(libx11-dev mbpoll)
 fi
 
 missing=()
