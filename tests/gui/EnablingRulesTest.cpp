@@ -56,7 +56,17 @@ TEST_F(EnablingRules, NoRunStartsWithoutAPressOfSendPassword) {
     OpenDialog();
     StartServerOnLoopback();
     TypePassword("wrong");
-    EXPECT_FALSE(WaitForBox(Messages::WrongPassword, 300ms));
+    EXPECT_EQ(CountBoxes(Messages::WrongPassword), 0);
+    // Runs follow each other through the one parked worker: once the second press's run has
+    // armed its successor, every run there ever was has shown its box. A run started by
+    // anything but a press would show one more.
+    for (int press = 1; press <= 2; ++press) {
+        CWinThread* const armed = m_dialog->m_pAccessThread;
+        ASSERT_NE(armed, nullptr);
+        Click("IDC_SEND_PASSWORD");
+        ASSERT_TRUE(WaitUntil([&] { return m_dialog->m_pAccessThread != armed; }, 5s));
+    }
+    EXPECT_EQ(CountBoxes(Messages::WrongPassword), 2);
 }
 
 TEST_F(EnablingRules, SendPasswordReleasesTheArmedWorkerOnce) {
@@ -68,8 +78,9 @@ TEST_F(EnablingRules, SendPasswordReleasesTheArmedWorkerOnce) {
     Click("IDC_SEND_PASSWORD");
     Click("IDC_SEND_PASSWORD"); // the run is under way: this press starts nothing
     ASSERT_TRUE(WaitForBox(Messages::WrongPassword, 5s));
+    // The successor is armed as the run's last step and stays parked until the next press, so
+    // from here no other run can exist to add a box.
     ASSERT_TRUE(WaitUntil([&] { return m_dialog->m_pAccessThread != first; }, 2s));
-    QTest::qWait(200);
     EXPECT_EQ(CountBoxes(Messages::WrongPassword), 1);
     EXPECT_FALSE(IsEnabled("IDC_CHOOSE_FIRMWARE"));
 
@@ -83,8 +94,11 @@ TEST_F(EnablingRules, SendPasswordDoesNothingWithoutAnArmedWorker) {
     m_boxes.clear();
     Find<QLineEdit>("IDC_PASSWORD")->setText("wrong");
     ASSERT_TRUE(IsEnabled("IDC_SEND_PASSWORD"));
+    // No worker exists at all, so nothing can run later: what the click did is done now.
+    ASSERT_EQ(m_dialog->m_pAccessThread, nullptr);
     Click("IDC_SEND_PASSWORD");
-    EXPECT_FALSE(WaitUntil([&] { return !m_boxes.empty(); }, 500ms));
+    EXPECT_EQ(m_dialog->m_pAccessThread, nullptr);
+    EXPECT_TRUE(m_boxes.empty());
 }
 
 TEST_F(EnablingRules, CancellingTheFileChoiceStillEnablesUpdateNow) {
