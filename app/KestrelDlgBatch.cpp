@@ -11,19 +11,6 @@
 namespace {
 constexpr const char* kRegisterListPath = ".//default.ini";
 constexpr auto kPauseAfterWrite = std::chrono::milliseconds(100);
-
-const char* ConnectFailureText(ConnectOutcome outcome) {
-    switch (outcome) {
-    case ConnectOutcome::NoSocket:
-        return Messages::MonitoringSocketFailed;
-    case ConnectOutcome::WaitFailed:
-        return Messages::BatchConnectFailed;
-    case ConnectOutcome::Connected:
-    case ConnectOutcome::TimedOut:
-        break;
-    }
-    return Messages::BatchConnectTimeout;
-}
 } // namespace
 
 void CKestrelDlg::OnBnClickedConnect() {
@@ -37,7 +24,7 @@ void CKestrelDlg::OnBnClickedConnect() {
     if (outcome == ConnectOutcome::Connected)
         GetDlgItem(IDC_BATCH_SETTING)->EnableWindow(TRUE);
     else
-        MessageBox(ConnectFailureText(outcome));
+        MessageBox(BatchConnectFailureText(outcome));
 }
 
 void CKestrelDlg::OnBnClickedBatchSetting() {

@@ -29,19 +29,6 @@ const char* WriteWord(WriteOutcome outcome) {
     return Messages::Cli::WriteFailed;
 }
 
-const char* ConnectFailureText(ConnectOutcome outcome) {
-    switch (outcome) {
-    case ConnectOutcome::NoSocket:
-        return Messages::MonitoringSocketFailed;
-    case ConnectOutcome::WaitFailed:
-        return Messages::BatchConnectFailed;
-    case ConnectOutcome::Connected:
-    case ConnectOutcome::TimedOut:
-        break;
-    }
-    return Messages::BatchConnectTimeout;
-}
-
 int ExitStatusOf(BatchEnding ending) {
     switch (ending) {
     case BatchEnding::Complete:
@@ -74,10 +61,10 @@ int WriteToPcs(std::uint32_t pcsAddress, const std::string& file, EventOutput& o
     const std::string pcs = FormatIpv4(pcsAddress);
     ConnectAttempt link = ConnectToPcs(pcsAddress, std::nullopt, kConnectWait, ThrowIfInterrupted);
     if (link.outcome != ConnectOutcome::Connected) {
-        output.Report(pcs + ": " + ConnectFailureText(link.outcome),
+        output.Report(pcs + ": " + BatchConnectFailureText(link.outcome),
                       Event("connect_failed")
                           .Text("pcs", pcs)
-                          .Text("text", ConnectFailureText(link.outcome)));
+                          .Text("text", BatchConnectFailureText(link.outcome)));
         return kExitFailed;
     }
     BatchWriter writer(

@@ -52,6 +52,19 @@ const char* HandshakeEndingText(HandshakeEnding ending) {
     return Messages::PasswordSendFailed;
 }
 
+const char* BatchConnectFailureText(ConnectOutcome outcome) {
+    switch (outcome) {
+    case ConnectOutcome::NoSocket:
+        return Messages::MonitoringSocketFailed;
+    case ConnectOutcome::WaitFailed:
+        return Messages::BatchConnectFailed;
+    case ConnectOutcome::Connected:
+    case ConnectOutcome::TimedOut:
+        break;
+    }
+    return Messages::BatchConnectTimeout;
+}
+
 std::string BatchOutcomeText(const BatchRunOutcome& outcome) {
     const std::string addressLine = FileTextToUtf8(outcome.addressLine);
     switch (outcome.ending) {
