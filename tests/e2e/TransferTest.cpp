@@ -167,8 +167,9 @@ TEST_F(Transfer, TheMenusCloseAndAltF4StopATransfer) {
     };
     ConnectPcs({"--read-rate", "4000000"});
     ChooseFirmware(MakeFirmware(kSize));
-    for (const auto& [name, request] : requests) {
-        SCOPED_TRACE(name);
+    for (const auto& closeRequest : requests) {
+        SCOPED_TRACE(closeRequest.first);
+        const auto& request = closeRequest.second;
         ASSERT_TRUE(RunDuringTransfer(Window(), [&] { request(Window()); }));
         ExpectNoSuccessLines();
         ASSERT_TRUE(WaitUntil([&] { return !Window()->isVisible(); }, 5s));
