@@ -40,7 +40,8 @@ echo "== kestrel-access-code --help"
 echo "== kestrel as $user"
 id "$user" >/dev/null 2>&1 || useradd --create-home --shell /bin/bash "$user"
 "$root/scripts/in-loopback-namespace.sh" \
-    runuser -u "$user" -- "$root/scripts/show-installed-window.sh" "$unpacked/usr/bin/kestrel"
+    runuser -u "$user" -- "$root/scripts/on-private-display.sh" \
+    "$root/scripts/show-installed-window.sh" "$unpacked/usr/bin/kestrel"
 
 echo "== kestrel-access-code, kestrel-cli and kestrel-pcs-sim as $user"
 "$root/scripts/in-loopback-namespace.sh" "$root/scripts/check-installed-tools.sh" \

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Starts an installed kestrel the way the menu entry does (in the home folder) on a private
-# virtual display, waits for its window, then closes it with Alt+F4 and expects a clean end.
-# Usage: scripts/show-installed-window.sh PATH-TO-KESTREL
+# Starts an installed kestrel the way the menu entry does (in the home folder) on the display
+# it is given, waits for its window, then closes it with Alt+F4 and expects a clean end.
+# Usage: scripts/on-private-display.sh scripts/show-installed-window.sh PATH-TO-KESTREL
 set -euo pipefail
 kestrel="$1"
 work="$(mktemp -d)"
@@ -12,13 +12,6 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT
-
-# Xvfb draws nowhere; unlike Qt's offscreen platform it lets the window be found from outside.
-exec {display_pipe}<> <(:)
-Xvfb -displayfd "$display_pipe" -screen 0 1280x800x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-pids+=($!)
-read -r -t 10 display_number <&"$display_pipe"
-export DISPLAY=":$display_number"
 
 # Loopback only: nothing here connects, but the address fields must never hold a real PCS.
 mkdir -p "$work/config/Kestrel"

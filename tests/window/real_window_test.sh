@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Starts kestrel in a real X window on a private Xvfb display and checks that a top-level
-# window with the program's title appears, sized in the template's proportion. Keeps a
-# screenshot. Arguments: the kestrel binary, the folder for the screenshot.
+# Starts kestrel in a real X window (run it under scripts/on-private-display.sh) and checks
+# that a top-level window with the program's title appears, sized in the template's
+# proportion. Keeps a screenshot. Arguments: the kestrel binary, the screenshot's folder.
 set -euo pipefail
 kestrel="$1"
 artifacts="$2"
@@ -14,12 +14,6 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT
-
-exec {display_pipe}<> <(:)
-Xvfb -displayfd "$display_pipe" -screen 0 1280x800x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-pids+=($!)
-read -r -t 10 display_number <&"$display_pipe"
-export DISPLAY=":$display_number"
 
 # Loopback only: nothing here connects, but the address fields must never hold a real PCS.
 mkdir -p "$work/config/Kestrel"

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Runs a command on a private Xvfb display of its own (no window manager).
-# Arguments: the command and its arguments.
+# Runs a command on a private Xvfb display of its own (no window manager). Xvfb draws
+# nowhere; unlike Qt's offscreen platform it lets a window be found from outside.
+# Usage: scripts/on-private-display.sh COMMAND [ARGUMENT...]
 set -euo pipefail
 work="$(mktemp -d)"
 xvfb_pid=""
