@@ -8,7 +8,6 @@
 #include <QApplication>
 #include <QDialog>
 #include <QLineEdit>
-#include <QMenu>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -153,12 +152,7 @@ TEST_F(Transfer, TheMenusCloseAndAltF4StopATransfer) {
     const std::pair<const char*, std::function<void(QWidget*)>> requests[] = {
         {"menu Close",
          [](QWidget*) {
-             // The system menu has no parent: it is a top-level widget of its own.
-             for (QWidget* top : QApplication::topLevelWidgets())
-                 if (auto* menu = qobject_cast<QMenu*>(top))
-                     for (QAction* action : menu->actions())
-                         if (action->text() == QStringLiteral("Close"))
-                             action->trigger();
+             TriggerSystemMenuClose();
          }},
         {"Alt+F4",
          [](QWidget*) {

@@ -248,12 +248,7 @@ TEST_F(EnablingRules, EveryCloseRequestEndsTheDialog) {
          }},
         {"menu Close",
          [](QWidget*) {
-             // The system menu has no parent: it is a top-level widget of its own.
-             for (QWidget* top : QApplication::topLevelWidgets())
-                 if (auto* menu = qobject_cast<QMenu*>(top))
-                     for (QAction* action : menu->actions())
-                         if (action->text() == QStringLiteral("Close"))
-                             action->trigger();
+             TriggerSystemMenuClose();
          }},
     };
     for (const auto& [name, request] : requests) {
