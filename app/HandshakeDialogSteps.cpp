@@ -70,7 +70,8 @@ void HandshakeDialogSteps::MoveUpdateServer(const std::array<std::uint8_t, 4>& o
 
 void HandshakeDialogSteps::AnnounceAccess(const std::string& adapterAddress) {
     // The code itself is never shown.
-    RunOnGuiThread([&] { m_dialog.m_listMessages.AddLine(Messages::MaskedAccessCode + adapterAddress); });
+    RunOnGuiThread(
+        [&] { m_dialog.m_listMessages.AddLine(Messages::MaskedAccessCode + adapterAddress); });
 }
 
 void HandshakeDialogSteps::Conclude(const HandshakeOutcome& outcome) {

@@ -1,9 +1,9 @@
 // The main window: the update group (server, password, firmware) and the batch group.
 #pragma once
 
+#include "app/MessageList.h"
 #include "modbus/BatchRunOutcome.h"
 #include "modbus/ModbusTransport.h"
-#include "app/MessageList.h"
 #include "platform/Dialog.h"
 #include "platform/IpAddressCtrl.h"
 #include "platform/WinThread.h"

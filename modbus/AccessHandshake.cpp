@@ -75,7 +75,7 @@ HandshakeOutcome AccessHandshake::RunWithCode(const std::string& typed) {
         return Ended(*ending);
     }
     const MatchedAdapter& adapter = std::get<MatchedAdapter>(searched);
-    HandshakeOutcome outcome{HandshakeEnding::AccessSent, adapter.position, adapter.addressText};
+    HandshakeOutcome outcome{HandshakeEnding::AccessSent, adapter.addressText};
     if (const std::optional<HandshakeEnding> stop = PlaceUpdateServer(adapter)) {
         outcome.ending = *stop;
         return outcome;

@@ -20,6 +20,5 @@ enum class HandshakeEnding {
 
 struct HandshakeOutcome {
     HandshakeEnding ending = HandshakeEnding::WrongPassword;
-    int adapterPosition = -1;   // where the PCS answered, once it did
-    std::string adapterAddress; // dotted text of that local address
+    std::string adapterAddress; // the local address the PCS answered, once it did
 };
