@@ -1,13 +1,12 @@
 #include "app/KestrelDlg.h"
 
 #include "app/AboutDlg.h"
-#include "app/AccessHandshakeProc.h"
 #include "app/KestrelSettings.h"
 #include "platform/Menu.h"
 #include "res/Messages.h"
 #include "res/Templates.h"
 #include "res/resource.h"
-#include "server/serverSocket.h"
+#include "session/StallSetting.h"
 
 struct KestrelDlgMessageMap {
     static constexpr MessageMapEntry<CKestrelDlg> kEntries[] = {
@@ -26,11 +25,8 @@ CKestrelDlg::CKestrelDlg()
     SetMessageMap<CKestrelDlg>(KestrelDlgMessageMap::kEntries);
 }
 
-CKestrelDlg::~CKestrelDlg() {
-    // The server reports to this window; it must not outlive it.
-    delete g_pServerSocket;
-    g_pServerSocket = nullptr;
-}
+// The sessions go first: closing the window stops every run and stream without a word.
+CKestrelDlg::~CKestrelDlg() = default;
 
 void CKestrelDlg::DoDataExchange(CDataExchange* pDX) {
     DDX_Control(pDX, IDC_PCS_IP, m_ipPcs);
@@ -43,7 +39,7 @@ void CKestrelDlg::DoDataExchange(CDataExchange* pDX) {
 BOOL CKestrelDlg::OnInitDialog() {
     CDialog::OnInitDialog();
     AppendAboutCommand();
-    g_pServerSocket = nullptr;
+    CreateSessions();
     SetIcon(m_hIcon, TRUE);
     SetIcon(m_hIcon, FALSE);
     GetDlgItem(IDC_UPDATE_NOW)->EnableWindow(FALSE);
@@ -55,8 +51,18 @@ BOOL CKestrelDlg::OnInitDialog() {
         MessageBox(Messages::SocketLibraryFailed);
         return TRUE;
     }
-    ArmAccessWorker();
+    m_bAccessArmed = true;
     return TRUE;
+}
+
+void CKestrelDlg::CreateSessions() {
+    UpdateSessionSettings settings;
+    settings.stallLimit = LoadStallLimit();
+    UpdateSessionListener& updateListener = *this;
+    BatchSessionListener& batchListener = *this;
+    m_updateSession = std::make_unique<UpdateSession>(
+        updateListener, settings, [this](const sockaddr_in& peer) { return IsUpdatePeer(peer); });
+    m_batchSession = std::make_unique<BatchSession>(batchListener, BatchLimits{});
 }
 
 void CKestrelDlg::AppendAboutCommand() {
@@ -82,14 +88,4 @@ void CKestrelDlg::OnEnChangePassword() {
     // Held during a transfer; the transfer enables it when it ends.
     if (!m_bTransferRunning)
         GetDlgItem(IDC_SEND_PASSWORD)->EnableWindow(TRUE);
-}
-
-void CKestrelDlg::OnBnClickedSendPassword() {
-    if (m_pAccessThread)
-        m_pAccessThread->ResumeThread();
-}
-
-void CKestrelDlg::ArmAccessWorker() {
-    m_pAccessThread = AfxBeginThread(AccessHandshakeProc, this, THREAD_PRIORITY_NORMAL, 0,
-                                     CREATE_SUSPENDED, nullptr);
 }

@@ -1,20 +1,19 @@
-// The main window: the update group (server, password, firmware) and the batch group.
+// The main window: the update group (server, password, firmware) and the batch group. It
+// drives the update and batch sessions and puts what they report into boxes and lines.
 #pragma once
 
 #include "app/MessageList.h"
-#include "modbus/BatchRunOutcome.h"
-#include "modbus/ModbusTransport.h"
 #include "platform/Dialog.h"
 #include "platform/IpAddressCtrl.h"
-#include "platform/WinThread.h"
-#include "server/ClientSocket.h"
-#include "server/FirmwareStream.h"
-#include "server/UpdateServerOwner.h"
+#include "platform/ProgressCtrl.h"
+#include "session/BatchSession.h"
+#include "session/UpdateSession.h"
 
+#include <map>
 #include <memory>
 #include <string>
 
-class CKestrelDlg : public CDialog, public UpdateServerOwner {
+class CKestrelDlg : public CDialog, private UpdateSessionListener, private BatchSessionListener {
 public:
     CKestrelDlg();
     ~CKestrelDlg() override;
@@ -22,14 +21,9 @@ public:
     // Puts this PC's first address into "Server PC IP"; false when no list of local
     // addresses can be had.
     BOOL FillLocalAddress();
-    // Opens the update server again on the address now in "Server PC IP".
-    void RestartUpdateServer();
-    void ArmAccessWorker();
-
-    bool IsUpdatePeer(const sockaddr_in& peer) override;
-    void ReportClientJoin(sockaddr_in peer) override;
-    void ReportClientRefused(sockaddr_in peer) override;
-    void ReportClientText(const std::string& text) override;
+    // Whether "Send password" starts a run now: armed at start-up, and again after each run
+    // that did not end the program.
+    bool IsAccessArmed() const;
 
     std::string m_strFirmwareName;
     std::string m_strFirmwarePath;
@@ -38,7 +32,6 @@ public:
     std::string m_strPassword;
     CIPAddressCtrl m_ipServer;
     CIPAddressCtrl m_ipBatchPcs;
-    CWinThread* m_pAccessThread = nullptr;
     MessageList m_listMessages;
 
 protected:
@@ -57,14 +50,38 @@ private:
     void OnBnClickedConnect();
     void OnBnClickedBatchSetting();
 
-    void StartUpdateServer(const char* successMessage);
-    ConnectOutcome OpenLinkKeepingPainted(DWORD pcs);
-    BatchRunOutcome RunBatchKeepingPainted();
-    // The PCS's current session: the newest open connection from "PCS IP" as it is now.
-    std::shared_ptr<CClientSocket> NewestPcsConnection();
-    void ReportTransferOutcome(const FirmwareStreamResult& result);
+    // The update session's reports.
+    void OnServerStarted(ServerStartOutcome outcome, std::uint32_t local, bool moving) override;
+    void OnClientJoined(const sockaddr_in& peer) override;
+    void OnClientRefused(const sockaddr_in& peer) override;
+    void OnClientText(const std::string& text) override;
+    void OnCodeAccepted() override;
+    void OnServerPlaced(std::uint32_t local, bool moved) override;
+    void OnServerMoving(std::uint32_t local) override;
+    void OnAccessAnnounced(std::uint32_t pcs, const std::string& adapterAddress) override;
+    void OnHandshakeFinished(const HandshakeOutcome& outcome) override;
+    void OnTransferProgress(std::uint32_t pcs, std::uint64_t acknowledged) override;
+    void OnTransferFinished(const PcsTransferOutcome& outcome) override;
+    void OnUpdateFinished(const std::vector<PcsTransferOutcome>& outcomes) override;
+
+    // The batch session's reports.
+    void OnLinkOpened(ConnectOutcome outcome) override;
+    void OnWritten(const WriteReport& report) override;
+    void OnRunFinished(const BatchRunOutcome& outcome) override;
+
+    void CreateSessions();
+    bool IsUpdatePeer(const sockaddr_in& peer);
+    void ShowProgressBar(std::uint64_t length);
+    void ReportTransferOutcome(const PcsTransferOutcome& outcome);
+    void EnableBatchControls(bool enable);
     void AppendAboutCommand();
 
+    std::unique_ptr<UpdateSession> m_updateSession;
+    std::unique_ptr<BatchSession> m_batchSession;
+    std::unique_ptr<CProgressCtrl> m_progress;
+    std::map<std::uint32_t, std::uint64_t> m_acknowledged; // of each PCS still receiving
+    bool m_bAccessArmed = false;
     bool m_bTransferRunning = false;
-    bool m_bPasswordEdited = false; // "Send password" is usable once the field has changed
+    bool m_bPasswordEdited = false;     // "Send password" is usable once the field has changed
+    bool m_bBatchSettingUsable = false; // once a "Connect" has succeeded
 };

@@ -4,7 +4,6 @@
 #include "platform/LocalAddresses.h"
 #include "platform/Winsock.h"
 #include "res/Messages.h"
-#include "server/serverSocket.h"
 
 BOOL CKestrelDlg::FillLocalAddress() {
     WSADATA started{};
@@ -26,29 +25,22 @@ BOOL CKestrelDlg::FillLocalAddress() {
     return TRUE;
 }
 
+// Only the PCS may connect: the address in "PCS IP" at this moment.
 bool CKestrelDlg::IsUpdatePeer(const sockaddr_in& peer) {
     DWORD pcs = 0;
     m_ipPcs.GetAddress(pcs);
     return NetworkOrderFromControlValue(pcs) == peer.sin_addr.s_addr;
 }
 
-std::shared_ptr<CClientSocket> CKestrelDlg::NewestPcsConnection() {
-    if (g_pServerSocket == nullptr)
-        return nullptr;
-    DWORD pcs = 0;
-    m_ipPcs.GetAddress(pcs);
-    return g_pServerSocket->NewestOpenConnectionFrom(NetworkOrderFromControlValue(pcs));
-}
-
-void CKestrelDlg::ReportClientJoin(sockaddr_in peer) {
+void CKestrelDlg::OnClientJoined(const sockaddr_in& peer) {
     m_listMessages.AddLine(DottedText(OctetsFromNetworkOrder(peer.sin_addr.s_addr)) +
                            Messages::ClientJoined);
 }
 
-void CKestrelDlg::ReportClientRefused(sockaddr_in peer) {
+void CKestrelDlg::OnClientRefused(const sockaddr_in& peer) {
     m_listMessages.AddRefusal(DottedText(OctetsFromNetworkOrder(peer.sin_addr.s_addr)));
 }
 
-void CKestrelDlg::ReportClientText(const std::string& text) {
+void CKestrelDlg::OnClientText(const std::string& text) {
     m_listMessages.AddLine(text);
 }

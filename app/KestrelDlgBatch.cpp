@@ -1,43 +1,58 @@
-// The batch group: the link to the PCS and the run over the register list.
+// The batch group: the link to the PCS and the run over the register list. While a link
+// opens or a run writes, the group's buttons wait: a second run never starts meanwhile.
+#include "app/AddressForms.h"
 #include "app/KestrelDlg.h"
-#include "modbus/BatchLink.h"
-#include "modbus/BatchWriter.h"
+#include "modbus/RegisterList.h"
 #include "platform/MessageBox.h"
-#include "platform/PaintingPump.h"
 #include "res/Messages.h"
 #include "res/OutcomeTexts.h"
 #include "res/resource.h"
 
 namespace {
 constexpr const char* kRegisterListPath = ".//default.ini";
-constexpr auto kPauseAfterWrite = std::chrono::milliseconds(100);
 } // namespace
 
 void CKestrelDlg::OnBnClickedConnect() {
+    if (m_batchSession->Busy())
+        return;
     if (!FillLocalAddress()) {
         MessageBox(Messages::SocketLibraryFailed);
         return;
     }
     DWORD pcs = 0;
     m_ipBatchPcs.GetAddress(pcs);
-    const ConnectOutcome outcome = OpenLinkKeepingPainted(pcs);
+    EnableBatchControls(false);
+    m_batchSession->OpenLink(NetworkOrderFromControlValue(pcs));
+}
+
+void CKestrelDlg::OnLinkOpened(ConnectOutcome outcome) {
     if (outcome == ConnectOutcome::Connected)
-        GetDlgItem(IDC_BATCH_SETTING)->EnableWindow(TRUE);
-    else
+        m_bBatchSettingUsable = true;
+    EnableBatchControls(true);
+    if (outcome != ConnectOutcome::Connected)
         MessageBox(BatchConnectFailureText(outcome));
 }
 
 void CKestrelDlg::OnBnClickedBatchSetting() {
-    AfxMessageBox(BatchOutcomeText(RunBatchKeepingPainted()));
+    if (m_batchSession->Busy())
+        return;
+    std::variant<RegisterList, BatchRunOutcome> list = LoadRegisterList(kRegisterListPath);
+    if (const BatchRunOutcome* failure = std::get_if<BatchRunOutcome>(&list)) {
+        AfxMessageBox(BatchOutcomeText(*failure));
+        return;
+    }
+    EnableBatchControls(false);
+    m_batchSession->Run(std::move(std::get<RegisterList>(list)));
 }
 
-ConnectOutcome CKestrelDlg::OpenLinkKeepingPainted(DWORD pcs) {
-    const PaintingPump keepPainted(*this);
-    return OpenBatchLink(pcs, std::ref(keepPainted));
+void CKestrelDlg::OnWritten(const WriteReport&) {}
+
+void CKestrelDlg::OnRunFinished(const BatchRunOutcome& outcome) {
+    EnableBatchControls(true);
+    AfxMessageBox(BatchOutcomeText(outcome));
 }
 
-BatchRunOutcome CKestrelDlg::RunBatchKeepingPainted() {
-    const PaintingPump keepPainted(*this);
-    BatchWriter writer(g_hBatchSocket.Get(), kPauseAfterWrite, {{}, std::ref(keepPainted)});
-    return writer.Run(kRegisterListPath);
+void CKestrelDlg::EnableBatchControls(bool enable) {
+    GetDlgItem(IDC_CONNECT)->EnableWindow(enable);
+    GetDlgItem(IDC_BATCH_SETTING)->EnableWindow(enable && m_bBatchSettingUsable);
 }

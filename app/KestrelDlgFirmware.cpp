@@ -1,10 +1,15 @@
-// Choosing the firmware file and sending it.
+// Choosing the firmware file, sending it, and what the transfers report.
+#include "app/AddressForms.h"
 #include "app/KestrelDlg.h"
-#include "app/WindowFirmwareTransfer.h"
 #include "platform/FileDialog.h"
-#include "platform/ScopedFlag.h"
 #include "res/Messages.h"
 #include "res/resource.h"
+
+#include <algorithm>
+
+namespace {
+constexpr RECT kProgressBarRect{35, 130, 375, 155};
+} // namespace
 
 void CKestrelDlg::OnBnClickedChooseFirmware() {
     CFileDialog chooser(TRUE, nullptr, nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, nullptr,
@@ -19,38 +24,67 @@ void CKestrelDlg::OnBnClickedChooseFirmware() {
 }
 
 void CKestrelDlg::OnBnClickedUpdateNow() {
-    CFile firmware(m_strFirmwarePath, CFile::modeRead | CFile::shareExclusive);
-    // The file is read while it is sent: a file rewritten meanwhile reaches the PCS mixed.
-    const std::optional<FileSnapshot> before = firmware.GetSnapshot();
+    if (m_bTransferRunning)
+        return;
+    auto firmware =
+        std::make_shared<CFile>(m_strFirmwarePath, CFile::modeRead | CFile::shareExclusive);
     GetDlgItem(IDC_UPDATE_NOW)->EnableWindow(FALSE);
     // A handshake run may move the server, which would end the transfer under way.
     GetDlgItem(IDC_SEND_PASSWORD)->EnableWindow(FALSE);
-    const ScopedFlag running(m_bTransferRunning);
-    // Chosen once: a connection accepted meanwhile gets the next update, whole.
-    const std::shared_ptr<CClientSocket> pcs = NewestPcsConnection();
-    WindowFirmwareTransfer transfer(firmware, *this);
-    const FirmwareStreamResult result = transfer.Run(pcs ? pcs->m_hSocket : kNoFirmwareConnection);
-    if (result.outcome == FirmwareStreamOutcome::Sent &&
-        !(before && firmware.IsUnchangedSince(*before)))
-        MessageBox(Messages::TransferError);
-    else
-        ReportTransferOutcome(result);
-    GetDlgItem(IDC_SEND_PASSWORD)->EnableWindow(m_bPasswordEdited);
-    GetDlgItem(IDC_UPDATE_NOW)->EnableWindow(TRUE);
+    m_bTransferRunning = true;
+    ShowProgressBar(firmware->GetLength());
+    DWORD pcs = 0;
+    m_ipPcs.GetAddress(pcs);
+    m_acknowledged[NetworkOrderFromControlValue(pcs)] = 0;
+    m_updateSession->StartUpdate(std::move(firmware), {NetworkOrderFromControlValue(pcs)});
 }
 
-void CKestrelDlg::ReportTransferOutcome(const FirmwareStreamResult& result) {
-    switch (result.outcome) {
+void CKestrelDlg::ShowProgressBar(std::uint64_t length) {
+    m_progress = std::make_unique<CProgressCtrl>();
+    m_progress->Create(PBS_SMOOTH, kProgressBarRect, this, IDC_UPDATE_PROGRESS);
+    m_progress->SetRange64(0, static_cast<std::int64_t>(length));
+    m_progress->SetPos64(0);
+}
+
+// One bar for every PCS: it shows the one furthest behind among those still receiving.
+void CKestrelDlg::OnTransferProgress(std::uint32_t pcs, std::uint64_t acknowledged) {
+    m_acknowledged[pcs] = acknowledged;
+    const auto least = std::min_element(
+        m_acknowledged.begin(), m_acknowledged.end(),
+        [](const auto& left, const auto& right) { return left.second < right.second; });
+    if (m_progress && least != m_acknowledged.end())
+        m_progress->SetPos64(static_cast<std::int64_t>(least->second));
+}
+
+void CKestrelDlg::OnTransferFinished(const PcsTransferOutcome& outcome) {
+    m_acknowledged.erase(outcome.pcs);
+}
+
+void CKestrelDlg::OnUpdateFinished(const std::vector<PcsTransferOutcome>& outcomes) {
+    for (const PcsTransferOutcome& outcome : outcomes)
+        ReportTransferOutcome(outcome);
+    m_bTransferRunning = false;
+    GetDlgItem(IDC_SEND_PASSWORD)->EnableWindow(m_bPasswordEdited);
+    GetDlgItem(IDC_UPDATE_NOW)->EnableWindow(TRUE);
+    m_progress.reset();
+}
+
+void CKestrelDlg::ReportTransferOutcome(const PcsTransferOutcome& outcome) {
+    switch (outcome.result.outcome) {
     case FirmwareStreamOutcome::Sent:
         m_listMessages.AddLine(Messages::FirmwareSent);
         m_listMessages.AddLine(Messages::WaitForHmi);
         break;
     case FirmwareStreamOutcome::ConnectionDown:
+    case FirmwareStreamOutcome::Stalled:
         MessageBox(Messages::ConnectionDown);
+        break;
+    case FirmwareStreamOutcome::FileReadFailed:
+        CFileException(m_strFirmwarePath, outcome.result.systemError).ReportError(this);
         break;
     case FirmwareStreamOutcome::NoConnection:
     case FirmwareStreamOutcome::FileEndedEarly:
-    case FirmwareStreamOutcome::FileReadFailed:
+    case FirmwareStreamOutcome::FileChanged:
         MessageBox(Messages::TransferError);
         break;
     case FirmwareStreamOutcome::Stopped:

@@ -1,43 +1,95 @@
-// Starting the update server and opening it again elsewhere.
+// Starting the update server and the access handshake that may move it.
 #include "app/AddressForms.h"
 #include "app/KestrelDlg.h"
+#include "platform/WinApp.h"
 #include "res/Messages.h"
+#include "res/OutcomeTexts.h"
 #include "res/resource.h"
-#include "server/UpdateServerPort.h"
-#include "server/serverSocket.h"
+
+#include <optional>
+
+namespace {
+
+// The search for an adapter that reaches the right PCS ends the program when it fails, as
+// does a socket layer that cannot start.
+std::optional<int> ExitStatusAfter(HandshakeEnding ending) {
+    switch (ending) {
+    case HandshakeEnding::SocketLayerFailed:
+        return -1;
+    case HandshakeEnding::NoAdapterMatched:
+    case HandshakeEnding::SearchPastLastAdapter:
+    case HandshakeEnding::AdapterAddressZero:
+        return 0;
+    default:
+        return std::nullopt;
+    }
+}
+
+} // namespace
 
 void CKestrelDlg::OnBnClickedStartServer() {
-    StartUpdateServer(Messages::ServerEstablished);
-}
-
-void CKestrelDlg::RestartUpdateServer() {
-    StartUpdateServer(Messages::ServerReinstituted);
-}
-
-void CKestrelDlg::StartUpdateServer(const char* successMessage) {
-    if (!AfxSocketInit()) {
-        MessageBox(Messages::SocketInitFailed, Messages::SocketInitFailedCaption, MB_ICONERROR);
-        return;
-    }
     Octets fields{};
     if (m_ipServer.GetAddress(fields[0], fields[1], fields[2], fields[3]) == 0) {
         MessageBox(Messages::ServerIpMissing);
         return;
     }
-    const std::string address = DottedText(fields);
-    // The old server lets go of its port and connections before the new one binds.
-    delete g_pServerSocket;
-    g_pServerSocket = new serverSocket;
-    g_pServerSocket->SetOwner(this);
-    if (!g_pServerSocket->Create(UPDATE_SERVER_PORT, SOCK_STREAM, FD_ALL_EVENTS, address.c_str())) {
+    m_updateSession->StartServer(NetworkOrderFromControlValue(ControlValueFromOctets(fields)));
+}
+
+void CKestrelDlg::OnServerStarted(ServerStartOutcome outcome, std::uint32_t, bool moving) {
+    switch (outcome) {
+    case ServerStartOutcome::SocketLayerFailed:
+        MessageBox(Messages::SocketInitFailed, Messages::SocketInitFailedCaption, MB_ICONERROR);
+        return;
+    case ServerStartOutcome::BindFailed:
         MessageBox(Messages::ServerEstablishFailed);
         return;
-    }
-    if (::listen(g_pServerSocket->m_hSocket, UPDATE_SERVER_BACKLOG) != 0) {
+    case ServerStartOutcome::ListenFailed:
         MessageBox(Messages::ServerListenFailed);
         return;
+    case ServerStartOutcome::Listening:
+        break;
     }
-    MessageBox(successMessage);
+    MessageBox(moving ? Messages::ServerReinstituted : Messages::ServerEstablished);
     GetDlgItem(IDC_START_SERVER)->EnableWindow(FALSE);
     GetDlgItem(IDC_PASSWORD)->EnableWindow(TRUE);
+}
+
+bool CKestrelDlg::IsAccessArmed() const {
+    return m_bAccessArmed && !m_updateSession->HandshakeRunning();
+}
+
+void CKestrelDlg::OnBnClickedSendPassword() {
+    if (!IsAccessArmed())
+        return;
+    m_strPassword = GetDlgItem(IDC_PASSWORD)->GetWindowText();
+    DWORD pcs = 0;
+    m_ipPcs.GetAddress(pcs);
+    m_updateSession->StartHandshake({m_strPassword, NetworkOrderFromControlValue(pcs), {}});
+}
+
+void CKestrelDlg::OnCodeAccepted() {
+    GetDlgItem(IDC_CHOOSE_FIRMWARE)->EnableWindow(TRUE);
+}
+
+void CKestrelDlg::OnServerMoving(std::uint32_t local) {
+    const Octets octets = OctetsFromNetworkOrder(local);
+    m_ipServer.SetAddress(octets[0], octets[1], octets[2], octets[3]);
+}
+
+void CKestrelDlg::OnServerPlaced(std::uint32_t, bool moved) {
+    MessageBox(moved ? Messages::ServerIpCheckSuccess : Messages::ServerIpNormal);
+}
+
+void CKestrelDlg::OnAccessAnnounced(std::uint32_t, const std::string& adapterAddress) {
+    // The code itself is never shown.
+    m_listMessages.AddLine(Messages::MaskedAccessCode + adapterAddress);
+}
+
+void CKestrelDlg::OnHandshakeFinished(const HandshakeOutcome& outcome) {
+    const std::string text = HandshakeEndingText(outcome.ending);
+    if (!text.empty())
+        MessageBox(text);
+    if (const std::optional<int> status = ExitStatusAfter(outcome.ending))
+        AfxEndProcess(*status);
 }

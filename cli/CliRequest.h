@@ -16,4 +16,6 @@ struct CliRequest {
     std::string file;               // the register list or the firmware
     std::optional<std::uint32_t> serverAddress;
     std::chrono::seconds wait{60};
+    std::optional<std::chrono::milliseconds> timeout;      // every Modbus wait, when given
+    std::optional<std::chrono::milliseconds> stallTimeout; // else the StallSeconds setting
 };

@@ -5,6 +5,7 @@
 #include <array>
 #include <csignal>
 #include <iostream>
+#include <poll.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -47,9 +48,11 @@ public:
     EchoOff& operator=(const EchoOff&) = delete;
 
 private:
+    // A signal the program handles itself is left to it: its handler ends the prompt, and
+    // echo comes back on as this object goes.
     static void CatchUnlessIgnored(int signal, struct sigaction& previous) {
         ::sigaction(signal, nullptr, &previous);
-        if (previous.sa_handler == SIG_IGN)
+        if (previous.sa_handler != SIG_DFL)
             return;
         struct sigaction restore {};
         restore.sa_handler = RestoreTerminalAndEnd;
@@ -64,10 +67,22 @@ private:
 
 // One byte at a time straight from the descriptor: no stream buffer keeps a copy, and the
 // next line stays unread for the next call.
-bool ReadLineInto(std::string& line) {
+bool ReadLineInto(std::string& line, int stopDescriptor) {
     char byte = 0;
     bool gotAny = false;
     for (;;) {
+        // Waiting in poll, not in read: a stop request ends the prompt even on a silent pipe.
+        std::array<pollfd, 2> watched{pollfd{STDIN_FILENO, POLLIN, 0},
+                                      pollfd{stopDescriptor, POLLIN, 0}};
+        if (::poll(watched.data(), watched.size(), -1) < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        if (watched[1].revents != 0)
+            return false;
+        if (watched[0].revents == 0)
+            continue;
         const ssize_t got = ::read(STDIN_FILENO, &byte, 1);
         if (got < 0 && errno == EINTR)
             continue;
@@ -81,9 +96,14 @@ bool ReadLineInto(std::string& line) {
     }
 }
 
+bool StopRequested(int stopDescriptor) {
+    pollfd watched{stopDescriptor, POLLIN, 0};
+    return stopDescriptor >= 0 && ::poll(&watched, 1, 0) == 1;
+}
+
 } // namespace
 
-std::optional<std::string> ReadSecretLine(const char* prompt) {
+std::optional<std::string> ReadSecretLine(const char* prompt, int stopDescriptor) {
     const bool terminal = ::isatty(STDIN_FILENO) != 0;
     std::string line;
     line.reserve(kLongestKept);
@@ -93,7 +113,7 @@ std::optional<std::string> ReadSecretLine(const char* prompt) {
             terminal ? std::optional<EchoOff>(std::in_place) : std::nullopt;
         if (terminal)
             std::cerr << prompt << std::flush;
-        got = ReadLineInto(line);
+        got = ReadLineInto(line, stopDescriptor) && !StopRequested(stopDescriptor);
     }
     if (terminal)
         std::cerr << '\n';

@@ -26,7 +26,6 @@ inline constexpr const char* WsaStartupFailed = "WSAStartup failed!";
 inline constexpr const char* NoLocalName = "Failed to obtain local name!";
 inline constexpr const char* NoLocalIp = "Failed to obtain local IP!";
 inline constexpr const char* MonitoringSocketFailed = "Failed to create monitoring socket!";
-inline constexpr const char* TargetConnectFailed = "Failed to connect to target!";
 inline constexpr const char* HandshakeTimeout = "Waiting timeout!";
 inline constexpr const char* WirelessErr3 =
     "Wireless network card interference err3, please turn off the wireless network card!";
@@ -47,7 +46,6 @@ inline constexpr const char* WaitForHmi =
     "Please wait HMI to enter home page, which indicates updating accomplished！";
 
 // Batch link and batch setting.
-inline constexpr const char* BatchConnectFailed = "Failed to connect to PCS";
 inline constexpr const char* BatchConnectTimeout = "Waiting time out!";
 inline constexpr const char* NoRegisterList = "No database added";
 inline constexpr const char* BatchComplete = "Parameter setting complete";
@@ -79,9 +77,12 @@ inline constexpr const char* Ready = "ready for an update";
 inline constexpr const char* NotReady = "not ready for an update";
 inline constexpr const char* NoConnectBack = "the PCS did not connect back in time";
 inline constexpr const char* TransferStopped = "transfer stopped";
+inline constexpr const char* TransferStalled =
+    "the PCS acknowledged nothing for the stall limit: connection closed";
 inline constexpr const char* Interrupted = "interrupted";
 inline constexpr const char* SummaryOf = " of ";
 inline constexpr const char* SummaryDone = " PCS done";
 inline constexpr const char* CannotOpenFirmware = "cannot open the firmware file: ";
+inline constexpr const char* NoPairs = ": no register pair to write";
 } // namespace Cli
 } // namespace Messages

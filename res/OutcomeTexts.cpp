@@ -34,9 +34,8 @@ const char* HandshakeEndingText(HandshakeEnding ending) {
         return Messages::NoLocalIp;
     case HandshakeEnding::NoSocket:
         return Messages::MonitoringSocketFailed;
-    case HandshakeEnding::WaitFailed:
-        return Messages::TargetConnectFailed;
     case HandshakeEnding::TimedOut:
+    case HandshakeEnding::Refused:
         return Messages::HandshakeTimeout;
     case HandshakeEnding::NoAdapterMatched:
         return Messages::ServerIpCheckFailed;
@@ -46,6 +45,9 @@ const char* HandshakeEndingText(HandshakeEnding ending) {
         return Messages::WirelessErr1;
     case HandshakeEnding::AccessSent:
         return Messages::PasswordSent;
+    case HandshakeEnding::ServerNotListening:
+    case HandshakeEnding::Stopped:
+        return "";
     case HandshakeEnding::AccessSendFailed:
         break;
     }
@@ -56,10 +58,9 @@ const char* BatchConnectFailureText(ConnectOutcome outcome) {
     switch (outcome) {
     case ConnectOutcome::NoSocket:
         return Messages::MonitoringSocketFailed;
-    case ConnectOutcome::WaitFailed:
-        return Messages::BatchConnectFailed;
     case ConnectOutcome::Connected:
     case ConnectOutcome::TimedOut:
+    case ConnectOutcome::Refused:
         break;
     }
     return Messages::BatchConnectTimeout;

@@ -3,13 +3,16 @@
 
 #include "modbus/BatchRunOutcome.h"
 #include "modbus/HandshakeOutcome.h"
-#include "modbus/ModbusTransport.h"
+#include "modbus/ModbusLink.h"
 
 #include <string>
 
+// The window's words for a run's end; a refusal reads as the wait that the original made of it.
+// Empty for an ending that shows nothing more (a stop, a server that said why itself).
 const char* HandshakeEndingText(HandshakeEnding ending);
 
-// Why the batch link did not connect; not for ConnectOutcome::Connected.
+// Why the batch link did not connect; not for ConnectOutcome::Connected. A refusal keeps the
+// text of a link that did not answer, now shown at once.
 const char* BatchConnectFailureText(ConnectOutcome outcome);
 
 // The run's one message; a line's own text is shown as the platform's file text.

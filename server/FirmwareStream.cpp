@@ -7,7 +7,6 @@
 #include <linux/sockios.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
-#include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/sendfile.h>
 #include <sys/socket.h>
@@ -15,13 +14,11 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-// Short enough that a window waiting on a silent PCS still repaints smoothly.
-constexpr int kWaitSliceMs = 10;
-// Asking the socket what was acknowledged costs a system call, as much as sending a piece;
-// a window shows progress no more often than this.
-constexpr auto kProgressLookupInterval = std::chrono::milliseconds(1);
+// The piece borders are not visible in a TCP stream: one call may move several pieces.
+constexpr std::size_t kPiecesPerCall = 64;
+// What one call of SendSome hands over at most, so that other streams and the window get
+// their turn between calls.
+constexpr std::uint64_t kMostBytesPerTurn = 4 * kPiecesPerCall * FIRMWARE_PIECE_SIZE;
 
 bool IsTransient(int error) {
     return error == EAGAIN || error == EWOULDBLOCK || error == EINTR;
@@ -67,113 +64,106 @@ ssize_t ReadAt(int file, char* buffer, std::size_t count, std::uint64_t offset) 
 
 } // namespace
 
-FirmwareStream::FirmwareStream(int file, std::uint64_t length, int connection,
-                               FirmwareStreamHooks hooks)
-    : m_file(file), m_length(length), m_connection(connection), m_hooks(std::move(hooks)) {}
-
-FirmwareStreamResult FirmwareStream::Run() {
-    if (m_connection == kNoFirmwareConnection)
-        return Result(FirmwareStreamOutcome::NoConnection);
+FirmwareStream::FirmwareStream(int file, std::uint64_t length, int connection)
+    : m_file(file), m_length(length), m_connection(connection) {
     SetCorked(m_connection, true);
-    const FirmwareStreamResult sent = SendPieces();
-    SetCorked(m_connection, false);
-    if (sent.outcome != FirmwareStreamOutcome::Sent)
-        return sent;
-    return WaitUntilAcknowledged();
 }
 
-FirmwareStreamResult FirmwareStream::SendPieces() {
-    while (m_handedOver < m_length) {
-        if (!m_hooks.keepGoing())
-            return Result(FirmwareStreamOutcome::Stopped);
-        const auto wanted = static_cast<std::size_t>(
-            std::min<std::uint64_t>(m_length - m_handedOver, FIRMWARE_PIECE_SIZE));
-        FirmwareStreamResult failure;
-        if (!SendPiece(wanted, failure))
-            return failure;
-        if (const auto now = Clock::now(); now - m_lastLookup >= kProgressLookupInterval) {
-            m_lastLookup = now;
-            ReportProgress();
-        }
+FirmwareStream::~FirmwareStream() {
+    if (m_state != StreamState::Ended)
+        SetCorked(m_connection, false);
+}
+
+StreamState FirmwareStream::SendSome() {
+    if (m_state != StreamState::Sending)
+        return m_state;
+    if (!SendPieces())
+        return m_state;
+    UpdateAcknowledged();
+    if (m_handedOver == m_length) {
+        SetCorked(m_connection, false);
+        m_state = StreamState::Draining;
+        return LookUp();
     }
-    return Result(FirmwareStreamOutcome::Sent);
+    return m_state;
 }
 
-// The kernel moves the piece from the file to the socket: no copy passes through here.
-bool FirmwareStream::SendPiece(std::size_t count, FirmwareStreamResult& failure) {
-    for (std::size_t sent = 0; sent < count;) {
+// The kernel moves the pieces from the file to the socket: no copy passes through here.
+bool FirmwareStream::SendPieces() {
+    const std::uint64_t turnEnd = std::min(m_length, m_handedOver + kMostBytesPerTurn);
+    while (m_handedOver < turnEnd) {
         auto offset = static_cast<off_t>(m_handedOver);
-        const ssize_t took = ::sendfile(m_connection, m_file, &offset, count - sent);
+        const auto wanted = static_cast<std::size_t>(
+            std::min<std::uint64_t>(turnEnd - m_handedOver, kPiecesPerCall * FIRMWARE_PIECE_SIZE));
+        const ssize_t took = ::sendfile(m_connection, m_file, &offset, wanted);
         if (took > 0) {
-            sent += static_cast<std::size_t>(took);
             m_handedOver += static_cast<std::uint64_t>(took);
             continue;
         }
         // A file cut short while it was sent must not pass for a whole one.
         if (took == 0) {
-            failure = Result(FirmwareStreamOutcome::FileEndedEarly);
+            Finish(FirmwareStreamOutcome::FileEndedEarly);
             return false;
         }
+        if (errno == EINTR)
+            continue;
         if (!IsTransient(errno)) {
-            failure = SendFailure(errno);
+            SendFailure(errno);
             return false;
         }
-        // The PCS is not reading: the window stays alive while the socket is full.
-        if (errno != EINTR && !WaitOneSlice(POLLOUT)) {
-            failure = Result(FirmwareStreamOutcome::Stopped);
-            return false;
-        }
+        // The socket is full: the PCS reads at its own pace.
+        return true;
     }
     return true;
 }
 
 // sendfile fails for the file and for the connection alike: reading the file again tells
 // which of the two it was.
-FirmwareStreamResult FirmwareStream::SendFailure(int error) {
+void FirmwareStream::SendFailure(int error) {
     char probe = 0;
-    if (ReadAt(m_file, &probe, 1, m_handedOver) < 0)
-        return Result(FirmwareStreamOutcome::FileReadFailed, errno);
-    // A file the kernel cannot send from, such as one of a special file system.
-    if (error == EINVAL || error == ENOSYS)
-        return Result(FirmwareStreamOutcome::FileReadFailed, error);
-    return Result(FirmwareStreamOutcome::ConnectionDown, error);
-}
-
-FirmwareStreamResult FirmwareStream::WaitUntilAcknowledged() {
-    for (;;) {
-        ReportProgress();
-        // Only an acknowledgement moves the count: once it is zero, the PCS has every byte,
-        // even if the connection fails right after.
-        if (m_acknowledged == m_length)
-            return Result(FirmwareStreamOutcome::Sent);
-        if (const int failure = ConnectionFailure(m_connection); failure != 0)
-            return Result(FirmwareStreamOutcome::ConnectionDown, failure);
-        if (!WaitOneSlice(0))
-            return Result(FirmwareStreamOutcome::Stopped);
+    if (ReadAt(m_file, &probe, 1, m_handedOver) < 0) {
+        Finish(FirmwareStreamOutcome::FileReadFailed, errno);
+        return;
     }
+    // A file the kernel cannot send from, such as one of a special file system.
+    if (error == EINVAL || error == ENOSYS) {
+        Finish(FirmwareStreamOutcome::FileReadFailed, error);
+        return;
+    }
+    Finish(FirmwareStreamOutcome::ConnectionDown, error);
 }
 
-bool FirmwareStream::WaitOneSlice(short events) {
-    pollfd watched{m_connection, events, 0};
-    ::poll(&watched, 1, kWaitSliceMs);
-    ReportProgress();
-    return m_hooks.keepGoing();
+StreamState FirmwareStream::LookUp() {
+    if (m_state == StreamState::Ended)
+        return m_state;
+    UpdateAcknowledged();
+    if (m_state != StreamState::Draining)
+        return m_state;
+    // Only an acknowledgement moves the count: once it is complete, the PCS has every byte,
+    // even if the connection fails right after.
+    if (m_acknowledged == m_length)
+        Finish(FirmwareStreamOutcome::Sent);
+    else if (const int failure = ConnectionFailure(m_connection); failure != 0)
+        Finish(FirmwareStreamOutcome::ConnectionDown, failure);
+    return m_state;
 }
 
-void FirmwareStream::ReportProgress() {
+void FirmwareStream::End(FirmwareStreamOutcome outcome) {
+    if (m_state != StreamState::Ended)
+        Finish(outcome);
+}
+
+void FirmwareStream::UpdateAcknowledged() {
     const std::int64_t waiting = Unacknowledged(m_connection);
     if (waiting < 0 || static_cast<std::uint64_t>(waiting) > m_handedOver)
         return;
-    const std::uint64_t acknowledged = m_handedOver - static_cast<std::uint64_t>(waiting);
-    if (acknowledged <= m_acknowledged)
-        return;
-    m_acknowledged = acknowledged;
-    if (m_hooks.progress)
-        m_hooks.progress(m_acknowledged);
+    m_acknowledged = std::max(m_acknowledged, m_handedOver - static_cast<std::uint64_t>(waiting));
 }
 
-FirmwareStreamResult FirmwareStream::Result(FirmwareStreamOutcome outcome, int systemError) {
+void FirmwareStream::Finish(FirmwareStreamOutcome outcome, int systemError) {
     // Between lookups the count may lag behind what the PCS already has.
-    ReportProgress();
-    return {outcome, m_acknowledged, systemError};
+    UpdateAcknowledged();
+    SetCorked(m_connection, false);
+    m_state = StreamState::Ended;
+    m_result = {outcome, m_acknowledged, systemError};
 }

@@ -1,4 +1,4 @@
-#include "cli/UpdatePortProbe.h"
+#include "server/UpdatePortProbe.h"
 
 #include "platform/UniqueSocket.h"
 #include "server/UpdateServerPort.h"

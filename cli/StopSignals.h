@@ -1,0 +1,28 @@
+// SIGINT, SIGTERM and SIGHUP as events of the event loop: the handler only writes the
+// signal's number into a pipe, which the loop and the code prompt both watch.
+#pragma once
+
+#include <QSocketNotifier>
+#include <functional>
+#include <memory>
+
+class StopSignals {
+public:
+    // Catches the signals from now on; `stop` gets the first one's number.
+    explicit StopSignals(std::function<void(int signal)> stop);
+    ~StopSignals();
+    StopSignals(const StopSignals&) = delete;
+    StopSignals& operator=(const StopSignals&) = delete;
+
+    // Readable once a signal has come.
+    int Descriptor() const;
+    // The first signal that came, or 0.
+    int Caught() const;
+
+private:
+    void OnSignal();
+
+    std::function<void(int)> m_stop;
+    std::unique_ptr<QSocketNotifier> m_notifier;
+    int m_caught = 0;
+};

@@ -1,0 +1,290 @@
+#include "cli/UpdateJob.h"
+
+#include "cli/ExitStatus.h"
+#include "cli/Ipv4Text.h"
+#include "cli/PcsSummary.h"
+#include "cli/ProgressText.h"
+#include "platform/SecretInput.h"
+#include "platform/SecretMemory.h"
+#include "res/Messages.h"
+#include "res/OutcomeTexts.h"
+#include "session/StallSetting.h"
+
+#include <algorithm>
+#include <poll.h>
+
+namespace {
+
+constexpr auto kBarInterval = std::chrono::milliseconds(100);
+constexpr auto kEventInterval = std::chrono::milliseconds(500);
+
+UpdateSessionSettings SettingsOf(const CliRequest& request) {
+    UpdateSessionSettings settings;
+    settings.stallLimit = request.stallTimeout.value_or(LoadStallLimit());
+    if (request.timeout)
+        settings.handshake = {*request.timeout, *request.timeout};
+    return settings;
+}
+
+const char* ServerText(ServerStartOutcome outcome, bool moving) {
+    switch (outcome) {
+    case ServerStartOutcome::Listening:
+        return moving ? Messages::ServerReinstituted : Messages::ServerEstablished;
+    case ServerStartOutcome::SocketLayerFailed:
+        return Messages::SocketInitFailed;
+    case ServerStartOutcome::BindFailed:
+        return Messages::ServerEstablishFailed;
+    case ServerStartOutcome::ListenFailed:
+        break;
+    }
+    return Messages::ServerListenFailed;
+}
+
+// The words and exit status of one PCS's transfer.
+std::pair<std::vector<const char*>, int> TransferReport(FirmwareStreamOutcome outcome) {
+    switch (outcome) {
+    case FirmwareStreamOutcome::Sent:
+        return {{Messages::FirmwareSent, Messages::WaitForHmi}, kExitDone};
+    case FirmwareStreamOutcome::ConnectionDown:
+        return {{Messages::ConnectionDown}, kExitFailed};
+    case FirmwareStreamOutcome::Stalled:
+        return {{Messages::Cli::TransferStalled}, kExitFailed};
+    case FirmwareStreamOutcome::NoConnection:
+        return {{Messages::Cli::NoConnectBack}, kExitFailed};
+    case FirmwareStreamOutcome::Stopped:
+        return {{Messages::Cli::TransferStopped}, kExitInterrupted};
+    case FirmwareStreamOutcome::FileEndedEarly:
+    case FirmwareStreamOutcome::FileReadFailed:
+    case FirmwareStreamOutcome::FileChanged:
+        break;
+    }
+    return {{Messages::TransferError}, kExitFailed};
+}
+
+} // namespace
+
+UpdateJob::UpdateJob(const CliRequest& request, EventOutput& output, int stopDescriptor,
+                     Finished finished)
+    : m_request(request), m_output(output), m_stopDescriptor(stopDescriptor),
+      m_finished(std::move(finished)),
+      m_session(*this, SettingsOf(request),
+                [this](const sockaddr_in& peer) { return m_pcsSet.count(peer.sin_addr.s_addr); }),
+      m_pcsSet(request.pcs.begin(), request.pcs.end()) {
+    m_connectBackWait.setSingleShot(true);
+    QObject::connect(&m_connectBackWait, &QTimer::timeout, &m_connectBackWait,
+                     [this] { StartUpdate(); });
+}
+
+UpdateJob::~UpdateJob() {
+    WipeSecret(m_code);
+}
+
+void UpdateJob::Start() {
+    KeepSecretsOutOfCoreDumps();
+    if (!OpenFirmware() || !ReadAccessCode())
+        return;
+    // A PCS told to connect where no server of ours listens would connect to whoever does.
+    if (!StartServer()) {
+        End(kExitFailed);
+        return;
+    }
+    HandshakeNext();
+}
+
+void UpdateJob::Stop() {
+    m_finished = [](int) {
+    };
+    m_connectBackWait.stop();
+    m_session.Stop();
+}
+
+bool UpdateJob::OpenFirmware() {
+    m_firmware = std::make_shared<CFile>();
+    CFileException failure({}, 0);
+    if (m_firmware->Open(m_request.file, CFile::modeRead | CFile::shareExclusive, &failure))
+        return true;
+    const std::string text = Messages::Cli::CannotOpenFirmware + failure.Describe();
+    m_output.Report(text, Event("file_error").Text("text", text));
+    End(kExitUsage);
+    return false;
+}
+
+bool UpdateJob::ReadAccessCode() {
+    std::optional<std::string> code =
+        ReadSecretLine(Messages::Cli::AccessCodePrompt, m_stopDescriptor);
+    if (code) {
+        m_code = std::move(*code);
+        return true;
+    }
+    pollfd stop{m_stopDescriptor, POLLIN, 0};
+    // A stop request ended the prompt: the stop itself reports.
+    if (::poll(&stop, 1, 0) == 1)
+        return false;
+    m_output.Report(Messages::Cli::NoAccessCode,
+                    Event("no_access_code").Text("text", Messages::Cli::NoAccessCode));
+    End(kExitUsage);
+    return false;
+}
+
+bool UpdateJob::StartServer() {
+    std::optional<std::uint32_t> local = m_request.serverAddress;
+    if (!local) {
+        const std::optional<LocalAddressList> addresses = LocalIPv4Addresses();
+        if (addresses && !addresses->empty())
+            local = addresses->front();
+    }
+    if (!local) {
+        m_output.Report(Messages::Cli::NoLocalAddresses, Event("no_local_address"));
+        return false;
+    }
+    return m_session.StartServer(*local) == ServerStartOutcome::Listening;
+}
+
+void UpdateJob::HandshakeNext() {
+    if (m_nextHandshake == m_request.pcs.size()) {
+        WipeSecret(m_code);
+        AwaitConnections();
+        return;
+    }
+    HandshakeRequest handshake{m_code, m_request.pcs[m_nextHandshake++], std::nullopt};
+    // With --server-ip the search tries that address alone, so the server never moves.
+    if (m_request.serverAddress)
+        handshake.localAddresses = LocalAddressList{*m_request.serverAddress};
+    m_session.StartHandshake(std::move(handshake));
+}
+
+void UpdateJob::OnHandshakeFinished(const HandshakeOutcome& outcome) {
+    const char* text = HandshakeEndingText(outcome.ending);
+    const bool sent = outcome.ending == HandshakeEnding::AccessSent;
+    if (outcome.ending == HandshakeEnding::Stopped)
+        return;
+    m_output.Report(text, Event("handshake")
+                              .Text("pcs", FormatIpv4(outcome.pcs))
+                              .Text("text", text)
+                              .Flag("access_sent", sent)
+                              .Text("local", outcome.adapterAddress));
+    if (sent)
+        m_granted.push_back(outcome.pcs);
+    else
+        m_worst = WorseStatus(m_worst, kExitFailed);
+    HandshakeNext();
+}
+
+void UpdateJob::AwaitConnections() {
+    if (m_granted.empty()) {
+        End(m_worst);
+        return;
+    }
+    m_connectBackWait.start(m_request.wait);
+    StartUpdateWhenConnected();
+}
+
+void UpdateJob::StartUpdateWhenConnected() {
+    if (m_connectBackWait.isActive() &&
+        std::all_of(m_granted.begin(), m_granted.end(),
+                    [this](std::uint32_t pcs) { return m_session.IsConnected(pcs); }))
+        StartUpdate();
+}
+
+void UpdateJob::StartUpdate() {
+    m_connectBackWait.stop();
+    m_streamStart = Clock::now();
+    m_lastShown = Clock::time_point{};
+    for (const std::uint32_t pcs : m_granted)
+        m_acknowledged[pcs] = 0;
+    m_session.StartUpdate(m_firmware, m_granted);
+}
+
+void UpdateJob::OnServerStarted(ServerStartOutcome outcome, std::uint32_t local, bool moving) {
+    const char* text = ServerText(outcome, moving);
+    const bool listening = outcome == ServerStartOutcome::Listening;
+    JsonObject event = Event("server");
+    if (listening)
+        event.Text("address", FormatIpv4(local));
+    m_output.Report(text, event.Text("text", text).Flag("listening", listening));
+}
+
+void UpdateJob::OnClientJoined(const sockaddr_in& peer) {
+    const std::string address = FormatIpv4(peer.sin_addr.s_addr);
+    m_output.Report(address + Messages::ClientJoined, Event("join").Text("peer", address));
+    StartUpdateWhenConnected();
+}
+
+void UpdateJob::OnClientRefused(const sockaddr_in& peer) {
+    const std::string address = FormatIpv4(peer.sin_addr.s_addr);
+    m_output.Report(address + Messages::ClientRefused, Event("refused").Text("peer", address));
+}
+
+void UpdateJob::OnClientText(const std::string& text) {
+    m_output.Report(text, Event("pcs_text").Text("text", text));
+}
+
+void UpdateJob::OnServerPlaced(std::uint32_t, bool moved) {
+    const char* text = moved ? Messages::ServerIpCheckSuccess : Messages::ServerIpNormal;
+    m_output.Report(text, Event("server_address").Text("text", text));
+}
+
+void UpdateJob::OnAccessAnnounced(std::uint32_t pcs, const std::string& adapterAddress) {
+    // The code itself is never shown.
+    m_output.Report(Messages::MaskedAccessCode + adapterAddress,
+                    Event("access").Text("pcs", FormatIpv4(pcs)).Text("local", adapterAddress));
+}
+
+void UpdateJob::OnTransferProgress(std::uint32_t pcs, std::uint64_t acknowledged) {
+    m_acknowledged[pcs] = acknowledged;
+    ShowProgress(false);
+}
+
+// One bar: the PCS furthest behind among those still receiving.
+void UpdateJob::ShowProgress(bool last) {
+    const Clock::time_point now = Clock::now();
+    const auto interval = m_output.Json() ? kEventInterval : kBarInterval;
+    if (m_acknowledged.empty() || (!last && now - m_lastShown < interval))
+        return;
+    m_lastShown = now;
+    const std::uint64_t least =
+        std::min_element(m_acknowledged.begin(), m_acknowledged.end(), [](auto& l, auto& r) {
+            return l.second < r.second;
+        })->second;
+    const std::uint64_t total = m_firmware->GetLength();
+    const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(now - m_streamStart);
+    if (m_output.Json())
+        m_output.Report({}, Event("progress")
+                                .Number("acknowledged", static_cast<std::int64_t>(least))
+                                .Number("total", static_cast<std::int64_t>(total))
+                                .Number("elapsed_ms", elapsed.count()));
+    else
+        m_output.ShowProgress(ProgressText({least, total, elapsed}));
+}
+
+void UpdateJob::OnTransferFinished(const PcsTransferOutcome& outcome) {
+    m_acknowledged[outcome.pcs] = outcome.result.bytesAcknowledged;
+    ShowProgress(true);
+    m_acknowledged.erase(outcome.pcs);
+    m_output.EndProgress();
+    const auto [texts, status] = TransferReport(outcome.result.outcome);
+    const std::string pcs = FormatIpv4(outcome.pcs);
+    const bool noConnection = outcome.result.outcome == FirmwareStreamOutcome::NoConnection;
+    for (const char* text : texts)
+        m_output.Report(text, Event(noConnection ? "no_connect_back" : "transfer")
+                                  .Text("pcs", pcs)
+                                  .Text("text", text)
+                                  .Number("acknowledged", static_cast<std::int64_t>(
+                                                              outcome.result.bytesAcknowledged))
+                                  .Number("exit", status));
+    m_worst = WorseStatus(m_worst, status);
+}
+
+void UpdateJob::OnUpdateFinished(const std::vector<PcsTransferOutcome>& outcomes) {
+    const auto done = std::count_if(outcomes.begin(), outcomes.end(), [](const auto& outcome) {
+        return outcome.result.outcome == FirmwareStreamOutcome::Sent;
+    });
+    if (m_request.pcs.size() > 1)
+        ReportSummary(m_output, static_cast<std::size_t>(done), m_request.pcs.size(), m_worst);
+    End(m_worst);
+}
+
+void UpdateJob::End(int status) {
+    const Finished finished = m_finished;
+    finished(status);
+}

@@ -1,0 +1,66 @@
+// kestrel-cli update: the update server started first, a handshake for each PCS in turn, the
+// wait for them to connect back, then one update that streams to all of them at once.
+#pragma once
+
+#include "cli/CliJob.h"
+#include "cli/CliRequest.h"
+#include "cli/EventOutput.h"
+#include "session/UpdateSession.h"
+
+#include <QTimer>
+#include <chrono>
+#include <set>
+
+class UpdateJob : public CliJob, private UpdateSessionListener {
+public:
+    // The code prompt ends once `stopDescriptor` becomes readable.
+    UpdateJob(const CliRequest& request, EventOutput& output, int stopDescriptor,
+              Finished finished);
+    ~UpdateJob() override;
+
+    void Start() override;
+    void Stop() override;
+
+private:
+    bool OpenFirmware();
+    bool ReadAccessCode();
+    bool StartServer();
+    void HandshakeNext();
+    void AwaitConnections();
+    void StartUpdateWhenConnected();
+    void StartUpdate();
+
+    void OnServerStarted(ServerStartOutcome outcome, std::uint32_t local, bool moving) override;
+    void OnClientJoined(const sockaddr_in& peer) override;
+    void OnClientRefused(const sockaddr_in& peer) override;
+    void OnClientText(const std::string& text) override;
+    void OnCodeAccepted() override {}
+    void OnServerPlaced(std::uint32_t local, bool moved) override;
+    void OnServerMoving(std::uint32_t) override {}
+    void OnAccessAnnounced(std::uint32_t pcs, const std::string& adapterAddress) override;
+    void OnHandshakeFinished(const HandshakeOutcome& outcome) override;
+    void OnTransferProgress(std::uint32_t pcs, std::uint64_t acknowledged) override;
+    void OnTransferFinished(const PcsTransferOutcome& outcome) override;
+    void OnUpdateFinished(const std::vector<PcsTransferOutcome>& outcomes) override;
+
+    void ShowProgress(bool last);
+    void End(int status);
+
+    using Clock = std::chrono::steady_clock;
+
+    const CliRequest& m_request;
+    EventOutput& m_output;
+    int m_stopDescriptor;
+    Finished m_finished;
+    UpdateSession m_session;
+    std::shared_ptr<CFile> m_firmware;
+    std::string m_code;
+    std::size_t m_nextHandshake = 0;
+    std::vector<std::uint32_t> m_granted;
+    std::set<std::uint32_t> m_pcsSet;
+    QTimer m_connectBackWait;
+    std::map<std::uint32_t, std::uint64_t> m_acknowledged;
+    Clock::time_point m_streamStart;
+    Clock::time_point m_lastShown;
+    int m_worst = 0;
+};

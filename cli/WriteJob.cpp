@@ -1,0 +1,120 @@
+#include "cli/WriteJob.h"
+
+#include "cli/ExitStatus.h"
+#include "cli/Ipv4Text.h"
+#include "cli/PcsSummary.h"
+#include "res/Messages.h"
+#include "res/OutcomeTexts.h"
+
+namespace {
+
+const char* WriteWord(WriteOutcome outcome) {
+    switch (outcome) {
+    case WriteOutcome::Confirmed:
+        return Messages::Cli::WriteConfirmed;
+    case WriteOutcome::NotRemote:
+        return Messages::Cli::WriteNotRemote;
+    case WriteOutcome::WrongRegister:
+        return Messages::Cli::WriteWrongRegister;
+    case WriteOutcome::DataRange:
+        return Messages::Cli::WriteDataRange;
+    case WriteOutcome::Failed:
+        break;
+    }
+    return Messages::Cli::WriteFailed;
+}
+
+BatchLimits LimitsOf(const CliRequest& request) {
+    BatchLimits limits;
+    if (request.timeout)
+        limits.connect = limits.reply = *request.timeout;
+    return limits;
+}
+
+} // namespace
+
+WriteJob::WriteJob(const CliRequest& request, EventOutput& output, Finished finished)
+    : m_request(request), m_output(output), m_finished(std::move(finished)),
+      m_session(*this, LimitsOf(request)) {}
+
+// The whole list is checked before the first PCS is contacted: a bad line never leaves a
+// PCS half written.
+void WriteJob::Start() {
+    std::variant<RegisterList, BatchRunOutcome> list = LoadRegisterList(m_request.file);
+    if (const BatchRunOutcome* failure = std::get_if<BatchRunOutcome>(&list)) {
+        const std::string text = BatchOutcomeText(*failure);
+        m_output.Report(m_request.file + ": " + text,
+                        Event("file_error").Text("file", m_request.file).Text("text", text));
+        m_finished(kExitUsage);
+        return;
+    }
+    m_pairs = std::move(std::get<RegisterList>(list));
+    if (m_pairs.empty()) {
+        m_output.Report(m_request.file + Messages::Cli::NoPairs,
+                        Event("file_error").Text("file", m_request.file).Text("text", "no pairs"));
+        m_finished(kExitUsage);
+        return;
+    }
+    WriteToNextPcs();
+}
+
+void WriteJob::Stop() {
+    m_session.Stop();
+    m_finished = [](int) {
+    };
+}
+
+void WriteJob::WriteToNextPcs() {
+    if (m_pcs == m_request.pcs.size()) {
+        if (m_request.pcs.size() > 1)
+            ReportSummary(m_output, m_done, m_request.pcs.size(), m_worst);
+        m_finished(m_worst);
+        return;
+    }
+    m_session.OpenLink(m_request.pcs[m_pcs]);
+}
+
+void WriteJob::OnLinkOpened(ConnectOutcome outcome) {
+    if (outcome != ConnectOutcome::Connected) {
+        const char* text = BatchConnectFailureText(outcome);
+        m_output.Report(Pcs() + ": " + text,
+                        Event("connect_failed").Text("pcs", Pcs()).Text("text", text));
+        EndPcs(kExitFailed);
+        return;
+    }
+    m_session.Run(m_pairs);
+}
+
+void WriteJob::OnWritten(const WriteReport& report) {
+    const char* word = WriteWord(report.outcome);
+    m_output.Report(std::to_string(report.address) + " = " + std::to_string(report.value) + " " +
+                        word,
+                    Event("write")
+                        .Text("pcs", Pcs())
+                        .Number("address", report.address)
+                        .Number("value", report.value)
+                        .Flag("confirmed", report.outcome == WriteOutcome::Confirmed)
+                        .Text("result", word));
+}
+
+void WriteJob::OnRunFinished(const BatchRunOutcome& outcome) {
+    const int status = outcome.ending == BatchEnding::Complete ? kExitDone : kExitFailed;
+    const std::string text = BatchOutcomeText(outcome);
+    m_output.Report(text, Event("outcome")
+                              .Text("pcs", Pcs())
+                              .Text("text", text)
+                              .Number("pairs_written", outcome.pairsWritten)
+                              .Number("exit", status));
+    EndPcs(status);
+}
+
+void WriteJob::EndPcs(int status) {
+    m_done += status == kExitDone ? 1 : 0;
+    m_worst = WorseStatus(m_worst, status);
+    ++m_pcs;
+    WriteToNextPcs();
+}
+
+std::string WriteJob::Pcs() const {
+    return FormatIpv4(m_request.pcs[m_pcs]);
+}

@@ -1,0 +1,34 @@
+// kestrel-cli write: the register list, read and checked whole first, written to each PCS in
+// turn over a batch session.
+#pragma once
+
+#include "cli/CliJob.h"
+#include "cli/CliRequest.h"
+#include "cli/EventOutput.h"
+#include "modbus/RegisterList.h"
+#include "session/BatchSession.h"
+
+class WriteJob : public CliJob, private BatchSessionListener {
+public:
+    WriteJob(const CliRequest& request, EventOutput& output, Finished finished);
+
+    void Start() override;
+    void Stop() override;
+
+private:
+    void WriteToNextPcs();
+    void OnLinkOpened(ConnectOutcome outcome) override;
+    void OnWritten(const WriteReport& report) override;
+    void OnRunFinished(const BatchRunOutcome& outcome) override;
+    void EndPcs(int status);
+    std::string Pcs() const;
+
+    const CliRequest& m_request;
+    EventOutput& m_output;
+    Finished m_finished;
+    BatchSession m_session;
+    RegisterList m_pairs;
+    std::size_t m_pcs = 0;
+    std::size_t m_done = 0;
+    int m_worst = 0;
+};

@@ -1,3 +1,0 @@
-#include "modbus/AdapterCursor.h"
-
-AdapterCursor g_adapterCursor;

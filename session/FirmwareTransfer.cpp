@@ -1,0 +1,79 @@
+#include "session/FirmwareTransfer.h"
+
+#include <QSocketNotifier>
+
+namespace {
+// How often acknowledgements are looked up while the socket is full or the last bytes are
+// on their way: as often as a window repaints.
+constexpr auto kLookUpInterval = std::chrono::milliseconds(15);
+} // namespace
+
+FirmwareTransfer::FirmwareTransfer(int file, std::uint64_t length,
+                                   std::shared_ptr<CClientSocket> connection,
+                                   std::chrono::milliseconds stallLimit, Hooks hooks)
+    : m_connection(std::move(connection)), m_stream(file, length, m_connection->m_hSocket),
+      m_stallLimit(stallLimit), m_hooks(std::move(hooks)) {
+    m_lookUp.setInterval(kLookUpInterval);
+    QObject::connect(&m_lookUp, &QTimer::timeout, &m_lookUp, [this] { OnLookUp(); });
+    m_stall.setSingleShot(true);
+    QObject::connect(&m_stall, &QTimer::timeout, &m_stall, [this] { OnStall(); });
+}
+
+FirmwareTransfer::~FirmwareTransfer() = default;
+
+void FirmwareTransfer::Start() {
+    m_writable = std::make_unique<QSocketNotifier>(m_connection->m_hSocket, QSocketNotifier::Write);
+    QObject::connect(m_writable.get(), &QSocketNotifier::activated, m_writable.get(),
+                     [this] { OnWritable(); });
+    m_lookUp.start();
+    m_stall.start(m_stallLimit);
+}
+
+void FirmwareTransfer::Stop() {
+    m_stream.End(FirmwareStreamOutcome::Stopped);
+    Finish();
+}
+
+void FirmwareTransfer::OnWritable() {
+    Follow(m_stream.SendSome());
+}
+
+void FirmwareTransfer::OnLookUp() {
+    Follow(m_stream.LookUp());
+}
+
+// A PCS that stopped reading but keeps its connection would otherwise be waited for forever.
+void FirmwareTransfer::OnStall() {
+    m_stream.End(FirmwareStreamOutcome::Stalled);
+    m_connection->Close();
+    Finish();
+}
+
+void FirmwareTransfer::Follow(StreamState state) {
+    ReportProgress();
+    if (state == StreamState::Ended)
+        Finish();
+    else if (state == StreamState::Draining)
+        m_writable.reset();
+}
+
+void FirmwareTransfer::ReportProgress() {
+    if (m_stream.Acknowledged() <= m_reported)
+        return;
+    m_reported = m_stream.Acknowledged();
+    m_stall.start(m_stallLimit);
+    if (m_hooks.progress)
+        m_hooks.progress(m_reported);
+}
+
+void FirmwareTransfer::Finish() {
+    m_writable.reset();
+    m_lookUp.stop();
+    m_stall.stop();
+    ReportProgress();
+    m_stall.stop();
+    const std::function<void(const FirmwareStreamResult&)> finished = std::move(m_hooks.finished);
+    m_hooks = {};
+    if (finished)
+        finished(m_stream.Result());
+}

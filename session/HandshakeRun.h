@@ -1,0 +1,62 @@
+// One run of the update access handshake, driven by the event loop: checks the typed code,
+// finds the local address that reaches the right PCS on its Modbus TCP port, has the update
+// server placed there, and tells the PCS the access code and that address.
+#pragma once
+
+#include "modbus/AdapterCursor.h"
+#include "modbus/HandshakeOutcome.h"
+#include "platform/LocalAddresses.h"
+#include "session/IdentityProbe.h"
+
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <string>
+
+struct HandshakeRequest {
+    std::string typedCode;
+    std::uint32_t pcs = 0; // network order
+    // Where the search looks; none for this PC's own addresses.
+    std::optional<LocalAddressList> localAddresses;
+};
+
+class HandshakeRun {
+public:
+    struct Hooks {
+        std::function<void()> codeAccepted;
+        // The PCS answered the local address at this position of the list: the update
+        // server must listen there. False when it does not.
+        std::function<bool(std::uint32_t local, int position)> placeServer;
+        // The access message is about to go out from this local address.
+        std::function<void(const std::string& adapterAddress)> announce;
+        // Called once; may destroy the run.
+        std::function<void(const HandshakeOutcome&)> finished;
+    };
+
+    HandshakeRun(HandshakeRequest request, AdapterCursor& cursor, ProbeLimits limits, Hooks hooks);
+    ~HandshakeRun();
+    HandshakeRun(const HandshakeRun&) = delete;
+    HandshakeRun& operator=(const HandshakeRun&) = delete;
+
+    void Start();
+    // Sends nothing more and reports the run stopped.
+    void Stop();
+    std::uint32_t Pcs() const { return m_request.pcs; }
+    void SetFrameTap(ModbusLink::FrameTap tap) { m_probe.Link().SetFrameTap(std::move(tap)); }
+
+private:
+    void SearchFrom(int position);
+    void OnProbed(const IdentityProbeResult& result);
+    void PlaceServerAndSend();
+    void SendAccess();
+    void Finish(HandshakeEnding ending);
+
+    HandshakeRequest m_request;
+    AdapterCursor& m_cursor;
+    ProbeLimits m_limits;
+    Hooks m_hooks;
+    IdentityProbe m_probe;
+    LocalAddressList m_addresses;
+    HandshakeOutcome m_outcome;
+    bool m_ended = false;
+};

@@ -1,0 +1,197 @@
+#include "session/UpdateSession.h"
+
+#include "platform/AsyncSocket.h"
+#include "server/UpdateServerPort.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+std::string DottedText(std::uint32_t networkOrder) {
+    in_addr address{};
+    address.s_addr = networkOrder;
+    char text[INET_ADDRSTRLEN] = {};
+    ::inet_ntop(AF_INET, &address, text, sizeof text);
+    return text;
+}
+
+} // namespace
+
+// One update: the file, and one transfer for each PCS that had a connection to send to.
+struct UpdateSession::Update {
+    std::shared_ptr<CFile> firmware;
+    std::optional<FileSnapshot> before;
+    Clock::time_point started = Clock::now();
+    std::vector<std::uint32_t> order;
+    std::map<std::uint32_t, std::unique_ptr<FirmwareTransfer>> running;
+    std::map<std::uint32_t, PcsTransferOutcome> ended;
+};
+
+UpdateSession::UpdateSession(UpdateSessionListener& listener, UpdateSessionSettings settings,
+                             PeerFilter isExpectedPeer)
+    : m_listener(listener), m_settings(settings), m_isExpectedPeer(std::move(isExpectedPeer)) {}
+
+UpdateSession::~UpdateSession() {
+    // Nothing is reported from here: the listener may be on its way out too.
+    m_handshakes.clear();
+    m_update.reset();
+}
+
+ServerStartOutcome UpdateSession::StartServerAt(std::uint32_t local, bool moving) {
+    // The old server lets go of its port and connections before the new one binds.
+    m_pServerSocket.reset();
+    m_serverAddress.reset();
+    ServerStartOutcome outcome = ServerStartOutcome::Listening;
+    if (!AfxSocketInit()) {
+        outcome = ServerStartOutcome::SocketLayerFailed;
+    } else {
+        m_pServerSocket = std::make_unique<serverSocket>();
+        m_pServerSocket->SetOwner(this);
+        if (!m_pServerSocket->Create(UPDATE_SERVER_PORT, SOCK_STREAM, FD_ALL_EVENTS,
+                                     DottedText(local).c_str()))
+            outcome = ServerStartOutcome::BindFailed;
+        else if (::listen(m_pServerSocket->m_hSocket, UPDATE_SERVER_BACKLOG) != 0)
+            outcome = ServerStartOutcome::ListenFailed;
+    }
+    if (outcome == ServerStartOutcome::Listening)
+        m_serverAddress = local;
+    else
+        m_pServerSocket.reset();
+    m_listener.OnServerStarted(outcome, local, moving);
+    return outcome;
+}
+
+std::optional<std::uint32_t> UpdateSession::ServerAddress() const {
+    return m_serverAddress;
+}
+
+bool UpdateSession::StartHandshake(HandshakeRequest request) {
+    const std::uint32_t pcs = request.pcs;
+    if (m_handshakes.count(pcs) != 0)
+        return false;
+    auto run = std::make_unique<HandshakeRun>(
+        std::move(request), m_adapterCursor, m_settings.handshake,
+        HandshakeRun::Hooks{
+            [this] { m_listener.OnCodeAccepted(); },
+            [this](std::uint32_t local, int position) { return PlaceServer(local, position); },
+            [this, pcs](const std::string& adapter) { m_listener.OnAccessAnnounced(pcs, adapter); },
+            [this](const HandshakeOutcome& outcome) {
+                OnHandshakeFinished(outcome);
+            }});
+    run->SetFrameTap(m_tap);
+    HandshakeRun& started = *run;
+    m_handshakes[pcs] = std::move(run);
+    started.Start();
+    return true;
+}
+
+// A server that already listens where the PCS answered stays: restarting it would drop the
+// connections of the PCS given access before.
+bool UpdateSession::PlaceServer(std::uint32_t local, int position) {
+    const bool moved = position != 0;
+    if (moved && m_serverAddress != local) {
+        m_listener.OnServerMoving(local);
+        if (StartServerAt(local, true) != ServerStartOutcome::Listening)
+            return false;
+    }
+    if (!m_serverAddress)
+        return false;
+    m_listener.OnServerPlaced(local, moved);
+    return true;
+}
+
+void UpdateSession::OnHandshakeFinished(const HandshakeOutcome& outcome) {
+    m_handshakes.erase(outcome.pcs);
+    m_listener.OnHandshakeFinished(outcome);
+}
+
+bool UpdateSession::StartUpdate(std::shared_ptr<CFile> firmware,
+                                const std::vector<std::uint32_t>& pcs) {
+    if (m_update)
+        return false;
+    m_update = std::make_unique<Update>();
+    // The file is read while it is sent: a file rewritten meanwhile reaches the PCS mixed.
+    m_update->before = firmware->GetSnapshot();
+    m_update->firmware = std::move(firmware);
+    m_update->order = pcs;
+    for (const std::uint32_t address : pcs)
+        StartTransfer(address);
+    FinishUpdateWhenDone();
+    return true;
+}
+
+bool UpdateSession::IsConnected(std::uint32_t pcs) {
+    return m_pServerSocket && m_pServerSocket->NewestOpenConnectionFrom(pcs) != nullptr;
+}
+
+void UpdateSession::StartTransfer(std::uint32_t pcs) {
+    // Chosen once: a connection accepted meanwhile gets the next update, whole.
+    std::shared_ptr<CClientSocket> connection =
+        m_pServerSocket ? m_pServerSocket->NewestOpenConnectionFrom(pcs) : nullptr;
+    if (!connection) {
+        FirmwareStreamResult none;
+        none.outcome = FirmwareStreamOutcome::NoConnection;
+        OnTransferFinished(pcs, none);
+        return;
+    }
+    CFile& file = *m_update->firmware;
+    auto transfer = std::make_unique<FirmwareTransfer>(
+        file.GetDescriptor(), file.GetLength(), std::move(connection), m_settings.stallLimit,
+        FirmwareTransfer::Hooks{[this, pcs](std::uint64_t acknowledged) {
+                                    m_listener.OnTransferProgress(pcs, acknowledged);
+                                },
+                                [this, pcs](const FirmwareStreamResult& result) {
+                                    OnTransferFinished(pcs, result);
+                                }});
+    FirmwareTransfer& started = *transfer;
+    m_update->running[pcs] = std::move(transfer);
+    started.Start();
+}
+
+void UpdateSession::OnTransferFinished(std::uint32_t pcs, const FirmwareStreamResult& result) {
+    Update& update = *m_update;
+    PcsTransferOutcome outcome{
+        pcs, result,
+        std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - update.started)};
+    if (result.outcome == FirmwareStreamOutcome::Sent &&
+        !(update.before && update.firmware->IsUnchangedSince(*update.before)))
+        outcome.result.outcome = FirmwareStreamOutcome::FileChanged;
+    update.ended[pcs] = outcome;
+    // The transfer is reporting its end as its last step: it may go now.
+    update.running.erase(pcs);
+    m_listener.OnTransferFinished(outcome);
+    FinishUpdateWhenDone();
+}
+
+void UpdateSession::FinishUpdateWhenDone() {
+    if (!m_update || !m_update->running.empty() || m_update->ended.size() < m_update->order.size())
+        return;
+    std::vector<PcsTransferOutcome> outcomes;
+    for (const std::uint32_t pcs : m_update->order)
+        outcomes.push_back(m_update->ended[pcs]);
+    m_update.reset();
+    m_listener.OnUpdateFinished(outcomes);
+}
+
+void UpdateSession::Stop() {
+    while (!m_handshakes.empty())
+        m_handshakes.begin()->second->Stop();
+    while (m_update && !m_update->running.empty())
+        m_update->running.begin()->second->Stop();
+}
+
+bool UpdateSession::IsUpdatePeer(const sockaddr_in& peer) {
+    return m_isExpectedPeer(peer);
+}
+
+void UpdateSession::ReportClientJoin(sockaddr_in peer) {
+    m_listener.OnClientJoined(peer);
+}
+
+void UpdateSession::ReportClientRefused(sockaddr_in peer) {
+    m_listener.OnClientRefused(peer);
+}
+
+void UpdateSession::ReportClientText(const std::string& text) {
+    m_listener.OnClientText(text);
+}

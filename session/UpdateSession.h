@@ -1,0 +1,85 @@
+// The update session: the update server and the connections it accepted, the handshake
+// runs that grant PCS access, and the firmware streams of an update, all driven by the
+// event loop. It owns what the original program kept program-wide (the server, the adapter
+// cursor) and reports through its listener. Stop() ends every run and stream at once.
+#pragma once
+
+#include "modbus/AdapterCursor.h"
+#include "platform/File.h"
+#include "server/UpdateServerOwner.h"
+#include "server/serverSocket.h"
+#include "session/FirmwareTransfer.h"
+#include "session/HandshakeRun.h"
+#include "session/UpdateSessionListener.h"
+
+#include <chrono>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <vector>
+
+struct UpdateSessionSettings {
+    ProbeLimits handshake;
+    // A PCS erasing its flash may pause for tens of seconds.
+    std::chrono::milliseconds stallLimit{60'000};
+};
+
+class UpdateSession : private UpdateServerOwner {
+public:
+    // Decides who may connect to the update server besides the PCS granted access.
+    using PeerFilter = std::function<bool(const sockaddr_in& peer)>;
+
+    UpdateSession(UpdateSessionListener& listener, UpdateSessionSettings settings,
+                  PeerFilter isExpectedPeer);
+    ~UpdateSession() override;
+    UpdateSession(const UpdateSession&) = delete;
+    UpdateSession& operator=(const UpdateSession&) = delete;
+
+    // Opens the update server on port 6000 of `local` (network order), closing the one
+    // before with its connections.
+    ServerStartOutcome StartServer(std::uint32_t local) { return StartServerAt(local, false); }
+    std::optional<std::uint32_t> ServerAddress() const;
+
+    // False while a run for the same PCS is under way.
+    bool StartHandshake(HandshakeRequest request);
+    bool HandshakeRunning() const { return !m_handshakes.empty(); }
+
+    // Streams the file to the newest open connection of each PCS given, each at its own
+    // pace. False while an update is under way.
+    bool StartUpdate(std::shared_ptr<CFile> firmware, const std::vector<std::uint32_t>& pcs);
+    bool UpdateRunning() const { return m_update != nullptr; }
+    // Whether the PCS (network order) has an open connection to the update server.
+    bool IsConnected(std::uint32_t pcs);
+
+    // Ends every handshake and stream; nothing more is sent to any PCS.
+    void Stop();
+    void SetFrameTap(ModbusLink::FrameTap tap) { m_tap = std::move(tap); }
+
+private:
+    struct Update;
+
+    bool IsUpdatePeer(const sockaddr_in& peer) override;
+    void ReportClientJoin(sockaddr_in peer) override;
+    void ReportClientRefused(sockaddr_in peer) override;
+    void ReportClientText(const std::string& text) override;
+
+    ServerStartOutcome StartServerAt(std::uint32_t local, bool moving);
+    bool PlaceServer(std::uint32_t local, int position);
+    void OnHandshakeFinished(const HandshakeOutcome& outcome);
+    void StartTransfer(std::uint32_t pcs);
+    void OnTransferFinished(std::uint32_t pcs, const FirmwareStreamResult& result);
+    void FinishUpdateWhenDone();
+
+    UpdateSessionListener& m_listener;
+    UpdateSessionSettings m_settings;
+    PeerFilter m_isExpectedPeer;
+    // The current update server; replaced only when the server is started again. Keeps the
+    // framework's lower-case name.
+    std::unique_ptr<serverSocket> m_pServerSocket;
+    std::optional<std::uint32_t> m_serverAddress;
+    AdapterCursor m_adapterCursor;
+    std::map<std::uint32_t, std::unique_ptr<HandshakeRun>> m_handshakes;
+    std::unique_ptr<Update> m_update;
+    ModbusLink::FrameTap m_tap;
+};
