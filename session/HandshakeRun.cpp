@@ -1,6 +1,5 @@
 #include "session/HandshakeRun.h"
 
-#include "access/AccessCodeSetting.h"
 #include "frames/AccessMessage.h"
 #include "platform/SecretMemory.h"
 
@@ -30,11 +29,6 @@ HandshakeEnding EndingOf(ConnectOutcome outcome) {
     return HandshakeEnding::TimedOut;
 }
 
-bool IsAccessCode(const std::string& typed) {
-    const std::optional<AccessCodeRecord> record = LoadAccessCodeRecord();
-    return record && MatchesAccessCode(typed, *record);
-}
-
 } // namespace
 
 HandshakeRun::HandshakeRun(HandshakeRequest request, AdapterCursor& cursor, ProbeLimits limits,
@@ -48,7 +42,12 @@ HandshakeRun::~HandshakeRun() {
 }
 
 void HandshakeRun::Start() {
-    if (!IsAccessCode(m_request.typedCode)) {
+    m_codeCheck = std::make_unique<AccessCodeCheck>(
+        m_request.typedCode, [this](bool matches) { OnCodeChecked(matches); });
+}
+
+void HandshakeRun::OnCodeChecked(bool matches) {
+    if (!matches) {
         Finish(HandshakeEnding::WrongPassword);
         return;
     }
@@ -138,6 +137,7 @@ void HandshakeRun::Finish(HandshakeEnding ending) {
     if (m_ended)
         return;
     m_ended = true;
+    m_codeCheck.reset();
     m_probe.Link().Close();
     WipeSecret(m_request.typedCode);
     m_outcome.ending = ending;

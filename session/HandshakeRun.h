@@ -6,10 +6,12 @@
 #include "modbus/AdapterCursor.h"
 #include "modbus/HandshakeOutcome.h"
 #include "platform/LocalAddresses.h"
+#include "session/AccessCodeCheck.h"
 #include "session/IdentityProbe.h"
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -45,6 +47,7 @@ public:
     void SetFrameTap(ModbusLink::FrameTap tap) { m_probe.Link().SetFrameTap(std::move(tap)); }
 
 private:
+    void OnCodeChecked(bool matches);
     void SearchFrom(int position);
     void OnProbed(const IdentityProbeResult& result);
     void PlaceServerAndSend();
@@ -55,6 +58,7 @@ private:
     AdapterCursor& m_cursor;
     ProbeLimits m_limits;
     Hooks m_hooks;
+    std::unique_ptr<AccessCodeCheck> m_codeCheck;
     IdentityProbe m_probe;
     LocalAddressList m_addresses;
     HandshakeOutcome m_outcome;

@@ -53,11 +53,18 @@ void BatchSettingFixture::Connect() {
 
 std::chrono::milliseconds BatchSettingFixture::ConnectTo(const std::string& pcsAddress) {
     SetAddressText("IDC_BATCH_PCS_IP", pcsAddress);
-    return TimeOf([this] { Click("IDC_CONNECT"); });
+    return TimeOf([this] { ClickAndAwaitBatchGroup("IDC_CONNECT"); });
 }
 
 std::chrono::milliseconds BatchSettingFixture::RunBatch() {
-    return TimeOf([this] { Click("IDC_BATCH_SETTING"); });
+    return TimeOf([this] { ClickAndAwaitBatchGroup("IDC_BATCH_SETTING"); });
+}
+
+// The group's buttons wait while the link opens or the run writes: "Connect" usable again
+// means the click's work has ended.
+void BatchSettingFixture::ClickAndAwaitBatchGroup(const char* button) {
+    Click(button);
+    EXPECT_TRUE(WaitUntil([this] { return IsEnabled("IDC_CONNECT"); }, std::chrono::seconds(30)));
 }
 
 std::vector<WrittenRegister> BatchSettingFixture::WritesSeenBy(const PcsSimProcess& pcs) {

@@ -35,10 +35,12 @@ protected:
     void StartPcs(std::vector<std::string> options = {});
     // Opens the window and connects the batch link to m_pcsAddress.
     void Connect();
-    // Types the batch PCS address, clicks "Connect" and returns how long the click took.
+    // Types the batch PCS address, clicks "Connect" and returns how long the link took to open
+    // or fail.
     std::chrono::milliseconds ConnectTo(const std::string& pcsAddress);
     // Clicks "Batch setting" and returns how long the run took.
     std::chrono::milliseconds RunBatch();
+    void ClickAndAwaitBatchGroup(const char* button);
 
     // What a stopped simulator saw.
     static std::vector<WrittenRegister> WritesSeenBy(const PcsSimProcess& pcs);

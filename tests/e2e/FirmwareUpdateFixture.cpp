@@ -54,10 +54,9 @@ void FirmwareUpdateFixture::SendPassword(const std::string& typed) {
 }
 
 void FirmwareUpdateFixture::SendPasswordUntilBox(const std::string& typed, const std::string& box) {
-    const CWinThread* const pressed = m_dialog->m_pAccessThread;
     SendPassword(typed);
     ASSERT_TRUE(WaitForBox(box, 15s)) << ::testing::PrintToString(BoxTexts());
-    ASSERT_TRUE(WaitUntil([&] { return m_dialog->m_pAccessThread != pressed; }, 5s));
+    ASSERT_TRUE(WaitUntil([&] { return m_dialog->IsAccessArmed(); }, 5s));
 }
 
 void FirmwareUpdateFixture::GrantAccess() {

@@ -23,8 +23,8 @@ protected:
     void OpenWindow(const std::vector<std::string>& localAddresses);
     void StartServer();
     void SendPassword(const std::string& typed);
-    // Sends the password and waits for the run to show this box and to arm the worker for the
-    // next press; a press before that goes unheard.
+    // Sends the password and waits for the run to show this box and to end, so that the next
+    // press is heard; a press before that goes unheard.
     void SendPasswordUntilBox(const std::string& typed, const std::string& box);
     // Sends the password and waits until the PCS has connected back.
     void GrantAccess();

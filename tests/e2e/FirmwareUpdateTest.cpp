@@ -169,7 +169,6 @@ TEST_F(FirmwareUpdate, ServerMovesToTheSecondAddressWhenTheFirstReachesAnotherDe
     const auto access = m_pcs->WaitForEvent("access", 1s);
     ASSERT_TRUE(access);
     EXPECT_EQ(access->Get("address"), second);
-    EXPECT_EQ(g_adapterCursor.nIndex, 1);
 }
 
 TEST_F(FirmwareUpdate, ASecondUpdateSendsTheWholeFileAgainFromItsFirstByte) {

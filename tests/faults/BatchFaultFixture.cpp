@@ -1,31 +1,37 @@
 #include "BatchFaultFixture.h"
 
-#include "modbus/BatchLink.h"
-#include "modbus/BatchWriter.h"
+#include "modbus/RegisterList.h"
 #include "res/OutcomeTexts.h"
 
 #include <arpa/inet.h>
-#include <linux/tcp.h>
+
+using namespace std::chrono_literals;
 
 void BatchFaultFixture::OpenLink() {
-    ASSERT_EQ(OpenBatchLink(ntohl(::inet_addr(m_pcsAddress.c_str()))), ConnectOutcome::Connected);
+    BatchSessionListener& listener = *this;
+    m_session = std::make_unique<BatchSession>(listener, BatchLimits{2000ms, 3000ms, 0ms});
+    m_session->SetFrameTap([this](FrameDirection direction, std::span<const std::uint8_t> bytes) {
+        if (direction == FrameDirection::Sent)
+            m_bytesSent += bytes.size();
+    });
+    m_opened.reset();
+    m_session->OpenLink(::inet_addr(m_pcsAddress.c_str()));
+    ASSERT_TRUE(WaitUntil([this] { return m_opened.has_value(); }, 10s));
+    ASSERT_EQ(*m_opened, ConnectOutcome::Connected);
 }
 
 void BatchFaultFixture::CloseLink() {
-    g_hBatchSocket.Reset();
+    m_session.reset();
+    m_bytesSent = 0;
 }
 
 std::vector<std::string> BatchFaultFixture::RunWriter() {
-    std::vector<std::string> shown;
-    BatchWriter writer(g_hBatchSocket.Get(), std::chrono::milliseconds(0));
-    shown.push_back(BatchOutcomeText(writer.Run((m_folder / "default.ini").string())));
-    return shown;
-}
-
-std::uint64_t BatchFaultFixture::BytesSentOnLink() {
-    tcp_info info{};
-    socklen_t length = sizeof info;
-    if (::getsockopt(g_hBatchSocket.Get(), IPPROTO_TCP, TCP_INFO, &info, &length) != 0)
-        return 0;
-    return info.tcpi_bytes_sent;
+    std::variant<RegisterList, BatchRunOutcome> list =
+        LoadRegisterList((m_folder / "default.ini").string());
+    if (const BatchRunOutcome* failure = std::get_if<BatchRunOutcome>(&list))
+        return {BatchOutcomeText(*failure)};
+    m_finished.reset();
+    m_session->Run(std::get<RegisterList>(list));
+    EXPECT_TRUE(WaitUntil([this] { return m_finished.has_value(); }, 30s));
+    return {m_finished ? BatchOutcomeText(*m_finished) : std::string()};
 }

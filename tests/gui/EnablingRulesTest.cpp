@@ -57,30 +57,29 @@ TEST_F(EnablingRules, NoRunStartsWithoutAPressOfSendPassword) {
     StartServerOnLoopback();
     TypePassword("wrong");
     EXPECT_EQ(CountBoxes(Messages::WrongPassword), 0);
-    // Runs follow each other through the one parked worker: once the second press's run has
-    // armed its successor, every run there ever was has shown its box. A run started by
-    // anything but a press would show one more.
+    // Runs follow each other, one at a time: once the second press's run has ended, every run
+    // there ever was has shown its box. A run started by anything but a press would show one
+    // more.
     for (int press = 1; press <= 2; ++press) {
-        CWinThread* const armed = m_dialog->m_pAccessThread;
-        ASSERT_NE(armed, nullptr);
+        ASSERT_TRUE(m_dialog->IsAccessArmed());
         Click("IDC_SEND_PASSWORD");
-        ASSERT_TRUE(WaitUntil([&] { return m_dialog->m_pAccessThread != armed; }, 5s));
+        ASSERT_TRUE(WaitUntil([&] { return m_dialog->IsAccessArmed(); }, 5s));
     }
     EXPECT_EQ(CountBoxes(Messages::WrongPassword), 2);
 }
 
-TEST_F(EnablingRules, SendPasswordReleasesTheArmedWorkerOnce) {
+TEST_F(EnablingRules, SendPasswordStartsOneRunAtATime) {
     OpenDialog();
     StartServerOnLoopback();
     TypePassword("wrong");
-    CWinThread* const first = m_dialog->m_pAccessThread;
-    ASSERT_NE(first, nullptr);
+    ASSERT_TRUE(m_dialog->IsAccessArmed());
     Click("IDC_SEND_PASSWORD");
+    ASSERT_FALSE(m_dialog->IsAccessArmed());
     Click("IDC_SEND_PASSWORD"); // the run is under way: this press starts nothing
     ASSERT_TRUE(WaitForBox(Messages::WrongPassword, 5s));
-    // The successor is armed as the run's last step and stays parked until the next press, so
-    // from here no other run can exist to add a box.
-    ASSERT_TRUE(WaitUntil([&] { return m_dialog->m_pAccessThread != first; }, 2s));
+    // The run has ended, and no other starts until the next press: from here no other run can
+    // exist to add a box.
+    ASSERT_TRUE(WaitUntil([&] { return m_dialog->IsAccessArmed(); }, 2s));
     EXPECT_EQ(CountBoxes(Messages::WrongPassword), 1);
     EXPECT_FALSE(IsEnabled("IDC_CHOOSE_FIRMWARE"));
 
@@ -94,10 +93,10 @@ TEST_F(EnablingRules, SendPasswordDoesNothingWithoutAnArmedWorker) {
     m_boxes.clear();
     Find<QLineEdit>("IDC_PASSWORD")->setText("wrong");
     ASSERT_TRUE(IsEnabled("IDC_SEND_PASSWORD"));
-    // No worker exists at all, so nothing can run later: what the click did is done now.
-    ASSERT_EQ(m_dialog->m_pAccessThread, nullptr);
+    // Nothing is armed at all, so nothing can run later: what the click did is done now.
+    ASSERT_FALSE(m_dialog->IsAccessArmed());
     Click("IDC_SEND_PASSWORD");
-    EXPECT_EQ(m_dialog->m_pAccessThread, nullptr);
+    EXPECT_FALSE(m_dialog->IsAccessArmed());
     EXPECT_TRUE(m_boxes.empty());
 }
 

@@ -107,14 +107,14 @@ TEST_F(StartupState, PasswordFieldMasksWhatIsTyped) {
     EXPECT_EQ(Find<QLineEdit>("IDC_PASSWORD")->echoMode(), QLineEdit::Password);
 }
 
-TEST_F(StartupState, WithoutAnyLocalAddressListTheWindowOpensWithoutAWorker) {
+TEST_F(StartupState, WithoutAnyLocalAddressListTheWindowOpensWithoutSendPasswordArmed) {
     UseLocalAddresses("not-an-address");
     OpenDialog();
     EXPECT_EQ(BoxTexts(),
               (std::vector<std::string>{Messages::HostLookupError, Messages::SocketLibraryFailed}));
     EXPECT_EQ(AddressText("IDC_SERVER_IP"), "");
     EXPECT_EQ(AddressText("IDC_PCS_IP"), "127.0.0.1");
-    EXPECT_EQ(m_dialog->m_pAccessThread, nullptr);
+    EXPECT_FALSE(m_dialog->IsAccessArmed());
 }
 
 TEST_F(StartupState, BoxesCarryTheProgramNameAsCaption) {

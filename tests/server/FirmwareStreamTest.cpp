@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <memory>
 #include <netinet/in.h>
+#include <poll.h>
 #include <string>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -17,6 +18,7 @@
 namespace {
 
 constexpr std::size_t kFileSize = 3 * 4096 + 1000;
+constexpr int kMostTurns = 5000;
 
 class Descriptor {
 public:
@@ -67,13 +69,19 @@ protected:
                   static_cast<ssize_t>(m_content.size()));
     }
 
+    // Drives the stream as its owner does: more when the socket can take it, look-ups while
+    // the last bytes are on their way. Bounded, so a stream that never ends fails the test.
     FirmwareStreamResult Stream(int file, std::uint64_t length) {
-        FirmwareStream stream(file, length, m_sender.Get(),
-                              {[this](std::uint64_t acknowledged) { m_progress = acknowledged; },
-                               [] {
-                                   return true;
-                               }});
-        return stream.Run();
+        FirmwareStream stream(file, length, m_sender.Get());
+        for (int turn = 0; turn < kMostTurns && stream.State() != StreamState::Ended; ++turn) {
+            pollfd writable{m_sender.Get(), POLLOUT, 0};
+            if (stream.State() == StreamState::Sending && ::poll(&writable, 1, 1000) >= 0)
+                stream.SendSome();
+            else if (::poll(nullptr, 0, 1) == 0)
+                stream.LookUp();
+        }
+        m_progress = stream.Acknowledged();
+        return stream.Result();
     }
 
     std::string Received(std::size_t count) {

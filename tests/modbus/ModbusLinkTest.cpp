@@ -1,12 +1,15 @@
-// The Modbus TCP transport against a scripted PCS on loopback: where a connection leaves from,
+// The Modbus TCP link against a scripted PCS on loopback: where a connection leaves from,
 // attempts that fail at once, and replies that come late, split or malformed.
-#include "modbus/ModbusTransport.h"
+#include "modbus/ModbusLink.h"
 #include "frames/ModbusFrames.h"
 
+#include "RunEventLoop.h"
 #include "UniqueLoopbackAddress.h"
 
+#include <QTimer>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
 #include <poll.h>
 #include <sched.h>
@@ -17,6 +20,25 @@ using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
 namespace {
+
+// Every step reports through the event loop; a step that never reports fails the test.
+constexpr auto kLongestStep = 10s;
+
+ConnectOutcome ConnectNow(ModbusLink& link, std::uint32_t pcs, std::optional<std::uint32_t> local,
+                          std::chrono::milliseconds limit) {
+    std::optional<ConnectOutcome> outcome;
+    link.Connect(pcs, local, limit, [&](ConnectOutcome reported) { outcome = reported; });
+    EXPECT_TRUE(RunEventLoopUntil([&] { return outcome.has_value(); }, kLongestStep));
+    return outcome.value_or(ConnectOutcome::NoSocket);
+}
+
+ModbusReply ExchangeNow(ModbusLink& link, std::span<const std::uint8_t> request,
+                        std::chrono::milliseconds limit) {
+    std::optional<ModbusReply> reply;
+    link.Exchange(request, limit, [&](const ModbusReply& reported) { reply = reported; });
+    EXPECT_TRUE(RunEventLoopUntil([&] { return reply.has_value(); }, kLongestStep));
+    return reply.value_or(ModbusReply{});
+}
 
 std::uint32_t NetworkOrder(const std::string& dotted) {
     in_addr address{};
@@ -107,30 +129,30 @@ void AwaitClose(int connection) {
     }
 }
 
-class ModbusTransport : public ::testing::Test {
+class ModbusLinkTest : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!m_pcs.Listening())
             GTEST_SKIP() << "port 502 needs root or a network namespace of our own";
     }
-    ConnectAttempt Connect(std::optional<std::uint32_t> local = std::nullopt) {
-        return ConnectToPcs(m_pcs.Address(), local, 2s);
+    ConnectOutcome Connect(std::optional<std::uint32_t> local = std::nullopt) {
+        return ConnectNow(m_link, m_pcs.Address(), local, 2s);
     }
 
     // Connects from `local` and returns the address and port the PCS saw it come from.
     sockaddr_in ConnectFrom(const std::string& local) {
         m_pcs.Play(AwaitClose);
-        ConnectAttempt attempt = Connect(NetworkOrder(local));
-        EXPECT_EQ(attempt.outcome, ConnectOutcome::Connected);
-        attempt.socket.Reset();
+        EXPECT_EQ(Connect(NetworkOrder(local)), ConnectOutcome::Connected);
+        m_link.Close();
         m_pcs.Join();
         return m_pcs.Peer();
     }
 
     ScriptedPcs m_pcs{30};
+    ModbusLink m_link;
 };
 
-TEST_F(ModbusTransport, TheConnectionLeavesFromTheGivenAddressAndPort502) {
+TEST_F(ModbusLinkTest, TheConnectionLeavesFromTheGivenAddressAndPort502) {
     const std::string local = UniqueLoopbackAddress(31);
     const sockaddr_in seen = ConnectFrom(local);
     EXPECT_EQ(seen.sin_addr.s_addr, NetworkOrder(local));
@@ -138,7 +160,7 @@ TEST_F(ModbusTransport, TheConnectionLeavesFromTheGivenAddressAndPort502) {
 }
 
 // As for a normal user, or while the previous probe's port is still held.
-TEST_F(ModbusTransport, WithPort502TakenTheConnectionStillLeavesFromTheGivenAddress) {
+TEST_F(ModbusLinkTest, WithPort502TakenTheConnectionStillLeavesFromTheGivenAddress) {
     const std::string local = UniqueLoopbackAddress(32);
     const UniqueSocket holder = BoundSocket(local, 502);
     ASSERT_TRUE(holder.IsOpen());
@@ -147,27 +169,43 @@ TEST_F(ModbusTransport, WithPort502TakenTheConnectionStillLeavesFromTheGivenAddr
     EXPECT_NE(ntohs(seen.sin_port), 502);
 }
 
-TEST(ModbusTransportConnect, ARefusedAttemptNeverCountsAndWaitsOutTheLimit) {
-    const auto started = Clock::now();
+// A refusal is known at once: it is reported before a much shorter wait than the limit ends.
+TEST(ModbusLinkConnect, ARefusedAttemptIsReportedAtOnceAndNeverCounts) {
+    ModbusLink link;
+    bool shortWaitEnded = false;
+    QTimer::singleShot(1s, [&] { shortWaitEnded = true; });
     // Nothing listens on port 502 of this address.
-    const ConnectAttempt attempt =
-        ConnectToPcs(NetworkOrder(UniqueLoopbackAddress(33)), std::nullopt, 300ms);
-    EXPECT_EQ(attempt.outcome, ConnectOutcome::TimedOut);
-    EXPECT_FALSE(attempt.socket.IsOpen());
-    EXPECT_GE(Clock::now() - started, 290ms);
+    EXPECT_EQ(ConnectNow(link, NetworkOrder(UniqueLoopbackAddress(33)), std::nullopt, 60s),
+              ConnectOutcome::Refused);
+    EXPECT_FALSE(shortWaitEnded);
+    EXPECT_FALSE(link.IsOpen());
+}
+
+TEST(ModbusLinkConnect, ClosingTheLinkDropsTheAttemptWithoutAReport) {
+    ModbusLink link;
+    bool reported = false;
+    link.Connect(NetworkOrder(UniqueLoopbackAddress(34)), std::nullopt, 200ms,
+                 [&](ConnectOutcome) { reported = true; });
+    link.Close();
+    bool limitPassed = false;
+    QTimer::singleShot(400ms, [&] { limitPassed = true; });
+    ASSERT_TRUE(RunEventLoopUntil([&] { return limitPassed; }, kLongestStep));
+    EXPECT_FALSE(reported);
 }
 
 // With loopback down the kernel rejects the connect before it starts: no network is reachable.
-TEST(ModbusTransportConnect, AnAttemptRejectedAtOnceNeverCountsAndWaitsOutTheLimit) {
+TEST(ModbusLinkConnect, AnAttemptRejectedAtOnceNeverCountsAndWaitsOutTheLimit) {
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
         if (::unshare(CLONE_NEWNET) != 0)
             ::_exit(77);
         const auto started = Clock::now();
-        const ConnectAttempt attempt = ConnectToPcs(htonl(INADDR_LOOPBACK), std::nullopt, 300ms);
+        ModbusLink link;
+        const ConnectOutcome outcome =
+            ConnectNow(link, htonl(INADDR_LOOPBACK), std::nullopt, 300ms);
         const bool waitedOut = Clock::now() - started >= 290ms;
-        ::_exit(attempt.outcome == ConnectOutcome::TimedOut && waitedOut ? 0 : 1);
+        ::_exit(outcome == ConnectOutcome::TimedOut && waitedOut ? 0 : 1);
     }
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
@@ -177,7 +215,7 @@ TEST(ModbusTransportConnect, AnAttemptRejectedAtOnceNeverCountsAndWaitsOutTheLim
     EXPECT_EQ(WEXITSTATUS(status), 0) << "an attempt that failed at once counted as connected";
 }
 
-TEST_F(ModbusTransport, AReplyInTwoSegmentsIsOneWholeReply) {
+TEST_F(ModbusLinkTest, AReplyInTwoSegmentsIsOneWholeReply) {
     const ModbusRequest request = BuildWriteRequest(4096, 1500);
     m_pcs.Play([](int connection) {
         const std::vector<std::uint8_t> echo = ReadRequest(connection);
@@ -186,33 +224,35 @@ TEST_F(ModbusTransport, AReplyInTwoSegmentsIsOneWholeReply) {
         Send(connection, std::span(echo).subspan(7));
         AwaitClose(connection);
     });
-    ConnectAttempt attempt = Connect();
-    ASSERT_EQ(attempt.outcome, ConnectOutcome::Connected);
-    const ModbusReply reply = Exchange(attempt.socket.Get(), request, 2s);
-    attempt.socket.Reset();
+    ASSERT_EQ(Connect(), ConnectOutcome::Connected);
+    const ModbusReply reply = ExchangeNow(m_link, request, 2s);
+    m_link.Close();
     EXPECT_EQ(reply.status, ReplyStatus::Whole);
     EXPECT_EQ(reply.bytes, std::vector<std::uint8_t>(request.begin(), request.end()));
 }
 
-TEST_F(ModbusTransport, AReplyThatCameTooLateIsNotTakenAsTheNextOne) {
+TEST_F(ModbusLinkTest, AReplyThatCameTooLateIsNotTakenAsTheNextOne) {
     const ModbusRequest first = BuildWriteRequest(4096, 1500);
     const ModbusRequest second = BuildWriteRequest(4097, 7);
-    m_pcs.Play([](int connection) {
+    std::atomic<bool> timedOut = false;
+    std::atomic<bool> lateSent = false;
+    m_pcs.Play([&](int connection) {
         const std::vector<std::uint8_t> late = ReadRequest(connection);
-        std::this_thread::sleep_for(400ms);
+        for (int look = 0; look < 500 && !timedOut; ++look)
+            std::this_thread::sleep_for(10ms);
         Send(connection, late);
+        lateSent = true;
         const std::vector<std::uint8_t> next = ReadRequest(connection);
         Send(connection, next);
         AwaitClose(connection);
     });
-    ConnectAttempt attempt = Connect();
-    ASSERT_EQ(attempt.outcome, ConnectOutcome::Connected);
-    EXPECT_EQ(Exchange(attempt.socket.Get(), first, 200ms).status, ReplyStatus::TimedOut);
-    // The late reply has arrived before the next request goes out.
-    pollfd readable{attempt.socket.Get(), POLLIN, 0};
-    ASSERT_EQ(::poll(&readable, 1, 5000), 1);
-    const ModbusReply reply = Exchange(attempt.socket.Get(), second, 2s);
-    attempt.socket.Reset();
+    ASSERT_EQ(Connect(), ConnectOutcome::Connected);
+    EXPECT_EQ(ExchangeNow(m_link, first, 200ms).status, ReplyStatus::TimedOut);
+    timedOut = true;
+    // On loopback, a reply sent is a reply arrived: it waits before the next request goes out.
+    ASSERT_TRUE(RunEventLoopUntil([&] { return lateSent.load(); }, kLongestStep));
+    const ModbusReply reply = ExchangeNow(m_link, second, 2s);
+    m_link.Close();
     EXPECT_EQ(reply.status, ReplyStatus::Whole);
     EXPECT_EQ(reply.bytes, std::vector<std::uint8_t>(second.begin(), second.end()));
 }
@@ -224,8 +264,7 @@ struct BrokenReplyCase {
     ReplyStatus expected;
 };
 
-class BrokenReply : public ModbusTransport,
-                    public ::testing::WithParamInterface<BrokenReplyCase> {};
+class BrokenReply : public ModbusLinkTest, public ::testing::WithParamInterface<BrokenReplyCase> {};
 
 TEST_P(BrokenReply, IsReportedForWhatItIs) {
     m_pcs.Play([](int connection) {
@@ -234,10 +273,9 @@ TEST_P(BrokenReply, IsReportedForWhatItIs) {
         if (!GetParam().closeAfter)
             AwaitClose(connection);
     });
-    ConnectAttempt attempt = Connect();
-    ASSERT_EQ(attempt.outcome, ConnectOutcome::Connected);
-    const ModbusReply reply = Exchange(attempt.socket.Get(), BuildWriteRequest(4096, 1500), 300ms);
-    attempt.socket.Reset();
+    ASSERT_EQ(Connect(), ConnectOutcome::Connected);
+    const ModbusReply reply = ExchangeNow(m_link, BuildWriteRequest(4096, 1500), 300ms);
+    m_link.Close();
     EXPECT_EQ(reply.status, GetParam().expected);
 }
 
