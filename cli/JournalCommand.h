@@ -1,0 +1,17 @@
+// kestrel-cli journal: the service record of past updates and batch runs, oldest first.
+#pragma once
+
+#include "journal/JournalQuery.h"
+
+#include <cstdio>
+#include <string>
+
+struct JournalCommandOptions {
+    std::string path; // the journal file, as JournalFilePath() names it
+    JournalQuery query;
+    bool json = false; // the matching records' own lines instead of a table
+};
+
+// Damaged lines and unreadable files are named on err and passed over. Returns
+// kExitFailed when a file that is there could not be read, else kExitDone.
+int RunJournalCommand(const JournalCommandOptions& options, std::FILE* out, std::FILE* err);

@@ -1,0 +1,55 @@
+#include "platform/FileSha256.h"
+
+#include <QCryptographicHash>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr std::size_t kChunkBytes = 64 * 1024;
+
+FileSha256Result Failure(const std::string& what) {
+    return {std::nullopt, what + ": " + std::strerror(errno)};
+}
+
+FileSha256Result HashFrom(int descriptor, const std::string& name) {
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    char chunk[kChunkBytes];
+    for (off_t offset = 0;;) {
+        const ssize_t got = ::pread(descriptor, chunk, sizeof chunk, offset);
+        if (got == 0)
+            return {hash.result().toHex().toStdString(), {}};
+        if (got < 0 && errno != EINTR)
+            return Failure("cannot read " + name);
+        if (got > 0) {
+            hash.addData(QByteArrayView(chunk, got));
+            offset += got;
+        }
+    }
+}
+
+} // namespace
+
+FileSha256Result Sha256OfDescriptor(int descriptor) {
+    return HashFrom(descriptor, "the file");
+}
+
+FileSha256Result Sha256OfPath(const std::string& path) {
+    // A FIFO must not block the open; it then fails the regular-file check.
+    const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (descriptor < 0)
+        return Failure("cannot open " + path);
+    struct stat status {};
+    FileSha256Result result;
+    if (::fstat(descriptor, &status) != 0)
+        result = Failure("cannot examine " + path);
+    else if (!S_ISREG(status.st_mode))
+        result = {std::nullopt, path + " is not a regular file"};
+    else
+        result = HashFrom(descriptor, path);
+    ::close(descriptor);
+    return result;
+}
