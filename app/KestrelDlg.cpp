@@ -83,6 +83,12 @@ void CKestrelDlg::OnSysCommand(UINT commandId, LPARAM param) {
     }
 }
 
+void CKestrelDlg::OnCancel() {
+    m_updateSession->Stop();
+    m_batchSession->Stop();
+    CDialog::OnCancel();
+}
+
 void CKestrelDlg::OnEnChangePassword() {
     m_bPasswordEdited = true;
     // Held during a transfer; the transfer enables it when it ends.

@@ -38,6 +38,8 @@ protected:
     void DoDataExchange(CDataExchange* pDX) override;
     BOOL OnInitDialog() override;
     void OnSysCommand(UINT commandId, LPARAM param) override;
+    // A close request stops every run and stream before the window ends.
+    void OnCancel() override;
 
 private:
     friend struct KestrelDlgMessageMap;

@@ -36,8 +36,8 @@ public:
     // What the system menu and the close box send.
     void PerformSysCommand(UINT commandId, LPARAM param = 0);
     void DispatchNotification(int controlId, Notification code);
-    void OnOK();
-    void OnCancel();
+    virtual void OnOK();
+    virtual void OnCancel();
 
     // While held, requests to end the dialog are kept and acted on once released.
     void HoldEndRequests();

@@ -178,6 +178,9 @@ void UpdateSession::Stop() {
         m_handshakes.begin()->second->Stop();
     while (m_update && !m_update->running.empty())
         m_update->running.begin()->second->Stop();
+    // No PCS may connect to a server that nobody serves any more.
+    m_pServerSocket.reset();
+    m_serverAddress.reset();
 }
 
 bool UpdateSession::IsUpdatePeer(const sockaddr_in& peer) {

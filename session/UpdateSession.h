@@ -52,7 +52,8 @@ public:
     // Whether the PCS (network order) has an open connection to the update server.
     bool IsConnected(std::uint32_t pcs);
 
-    // Ends every handshake and stream; nothing more is sent to any PCS.
+    // Ends every handshake and stream and closes the server with its connections; nothing more
+    // is sent to any PCS.
     void Stop();
     void SetFrameTap(ModbusLink::FrameTap tap) { m_tap = std::move(tap); }
 

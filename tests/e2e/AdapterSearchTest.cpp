@@ -45,7 +45,7 @@ TEST_F(AdapterSearch, WithPort502TakenTheAddressThatReachesThePcsGetsTheWholeUpd
     const std::size_t size = 256 * 1024 + 5;
     const std::filesystem::path firmware = MakeFirmware(size);
     ChooseFirmware(firmware);
-    Click("IDC_UPDATE_NOW");
+    UpdateNow();
     const std::optional<PcsSimEvent> received = WaitForFirmware(size);
     ASSERT_TRUE(received);
     EXPECT_EQ(received->Get("sha256"), Sha256Of(firmware));

@@ -26,7 +26,7 @@ TEST_P(FirmwareSizes, ThePcsReceivesTheFileByteForByte) {
     const std::filesystem::path firmware = MakeFirmware(GetParam());
     ChooseFirmware(firmware);
     ASSERT_TRUE(IsEnabled("IDC_UPDATE_NOW"));
-    Click("IDC_UPDATE_NOW");
+    UpdateNow();
     const std::vector<std::string> lines = MessageLines();
     ASSERT_GE(lines.size(), 2u);
     EXPECT_EQ(lines[lines.size() - 2], Messages::FirmwareSent);
@@ -99,7 +99,7 @@ TEST_P(ChangedFirmware, IsReportedAsATransferErrorInsteadOfSuccess) {
         changed = true;
     };
     QTimer::singleShot(0, Window(), changeOnceRunning);
-    Click("IDC_UPDATE_NOW");
+    UpdateNow();
     ASSERT_TRUE(changed);
     EXPECT_EQ(BoxTexts().back(), Messages::TransferError) << ::testing::PrintToString(BoxTexts());
     EXPECT_EQ(CountLines(Messages::FirmwareSent), 0u);
@@ -115,7 +115,7 @@ TEST_F(FirmwareUpdate, AnUnchangedFileWithAnOldTimeIsStillSent) {
     std::filesystem::last_write_time(firmware, std::filesystem::last_write_time(firmware) -
                                                    std::chrono::hours(1));
     ChooseFirmware(firmware);
-    Click("IDC_UPDATE_NOW");
+    UpdateNow();
     EXPECT_EQ(CountLines(Messages::FirmwareSent), 1u);
 }
 
@@ -127,7 +127,7 @@ TEST_F(FirmwareUpdate, AFifoOrADeviceChosenAsFirmwareShowsTheFileErrorAndSendsNo
     std::filesystem::create_symlink("/dev/zero", device);
     for (const std::filesystem::path& chosen : {fifo, device}) {
         ChooseFirmware(chosen);
-        Click("IDC_UPDATE_NOW");
+        UpdateNow();
         EXPECT_EQ(BoxTexts().back(), chosen.string() + ": not a regular file");
         EXPECT_TRUE(IsEnabled("IDC_UPDATE_NOW"));
     }
@@ -176,9 +176,9 @@ TEST_F(FirmwareUpdate, ASecondUpdateSendsTheWholeFileAgainFromItsFirstByte) {
     const std::size_t size = 100 * 1024 + 3;
     const std::filesystem::path firmware = MakeFirmware(size);
     ChooseFirmware(firmware);
-    Click("IDC_UPDATE_NOW");
+    UpdateNow();
     ASSERT_TRUE(WaitForFirmware(size));
-    Click("IDC_UPDATE_NOW");
+    UpdateNow();
     EXPECT_EQ(CountLines(Messages::FirmwareSent), 2u);
     const std::optional<PcsSimEvent> received = WaitForFirmware(2 * size);
     ASSERT_TRUE(received);
@@ -193,7 +193,7 @@ TEST_F(FirmwareUpdate, AFileOf2GiBOrMoreIsSentWhole) {
     std::ofstream(firmware, std::ios::binary).close();
     std::filesystem::resize_file(firmware, kSize);
     ChooseFirmware(firmware);
-    Click("IDC_UPDATE_NOW");
+    UpdateNow();
     EXPECT_EQ(CountLines(Messages::FirmwareSent), 1u) << ::testing::PrintToString(BoxTexts());
     EXPECT_TRUE(WaitForFirmware(kSize));
 }

@@ -31,7 +31,7 @@ protected:
 TEST_F(Transfer, APcsThatDropsTheConnectionEndsItWithConnectionDown) {
     ConnectPcs({"--drop-after", "65536"});
     ChooseFirmware(MakeFirmware(4 * 1024 * 1024 + 1));
-    Click("IDC_UPDATE_NOW");
+    UpdateNow();
     EXPECT_EQ(BoxTexts().back(), Messages::ConnectionDown) << ::testing::PrintToString(BoxTexts());
     ExpectNoSuccessLines();
     ExpectReadyForAnotherTry();
@@ -42,7 +42,7 @@ TEST_F(Transfer, APcsThatClosesBeforeTakingTheLastBytesEndsItWithConnectionDown)
     constexpr std::size_t kSize = 1024 * 1024;
     ConnectPcs({"--receive-buffer", "16384", "--drop-after", std::to_string(kSize - 100000)});
     ChooseFirmware(MakeFirmware(kSize));
-    Click("IDC_UPDATE_NOW");
+    UpdateNow();
     EXPECT_EQ(BoxTexts().back(), Messages::ConnectionDown) << ::testing::PrintToString(BoxTexts());
     ExpectNoSuccessLines();
     ExpectReadyForAnotherTry();
@@ -59,7 +59,7 @@ TEST_P(TransferWithoutPcs, WithoutAConnectionFromThePcsTheUpdateFails) {
     ASSERT_TRUE(access);
     ASSERT_EQ(access->Get("accepted"), "true");
     ChooseFirmware(MakeFirmware(GetParam()));
-    Click("IDC_UPDATE_NOW");
+    UpdateNow();
     EXPECT_EQ(BoxTexts().back(), Messages::TransferError);
     ExpectNoSuccessLines();
     ExpectReadyForAnotherTry();
@@ -69,69 +69,49 @@ TEST_P(TransferWithoutPcs, WithoutAConnectionFromThePcsTheUpdateFails) {
 INSTANTIATE_TEST_SUITE_P(Sizes, TransferWithoutPcs,
                          ::testing::Values(std::size_t{10000}, std::size_t{0}));
 
-TEST_F(Transfer, ClosingTheWindowStopsTheTransferAndEndsTheWindowAfterTheHandler) {
+// A close request stops the transfer at once, also with a "Connect" under way meanwhile: the
+// PCS's connection is closed before the window object goes, with less than the file sent.
+TEST_F(Transfer, ClosingTheWindowStopsTheTransferAndClosesTheConnection) {
     // Larger than what the socket buffers on loopback take in, and slow enough to outlast
     // the close request.
     constexpr std::size_t kSize = 10 * 1024 * 1024;
     ConnectPcs({"--read-rate", "4000000"});
     ChooseFirmware(MakeFirmware(kSize));
     const std::vector<std::string> boxesBefore = BoxTexts();
-    std::optional<bool> handlerDoneWhenEnded;
-    // The handler enables UPDATE NOW again as its last step.
-    QObject::connect(qobject_cast<QDialog*>(Window()), &QDialog::finished,
-                     [&] { handlerDoneWhenEnded = IsEnabled("IDC_UPDATE_NOW"); });
-    QTimer::singleShot(300ms, Window(), [this] { Window()->close(); });
     Click("IDC_UPDATE_NOW");
-    ExpectNoSuccessLines();
-    EXPECT_EQ(BoxTexts(), boxesBefore);
-    ASSERT_TRUE(WaitUntil([&] { return handlerDoneWhenEnded.has_value(); }, 5s));
-    EXPECT_TRUE(*handlerDoneWhenEnded);
-    EXPECT_FALSE(Window()->isVisible());
-    // Closing the server's connections lets the PCS report all that was ever sent.
-    m_dialog.reset();
+    ASSERT_FALSE(UpdateEnded());
+    // A batch link towards an address where nothing answers at once: the connect waits.
+    SetAddressText("IDC_BATCH_PCS_IP", "127.255.255.254");
+    Click("IDC_CONNECT");
+    Window()->close();
+    ASSERT_TRUE(WaitUntil([&] { return !Window()->isVisible(); }, 5s));
     const auto closed = m_pcs->WaitForEvent("firmware_closed", 10s);
     ASSERT_TRUE(closed);
     EXPECT_LT(std::stoull(closed->Get("bytes")), kSize);
+    ExpectNoSuccessLines();
+    EXPECT_EQ(BoxTexts(), boxesBefore);
 }
 
-// Runs `during` once, from inside the transfer's own event handling, and returns whether it ran
-// while the progress bar was up.
-bool RunDuringTransfer(QWidget* window, const std::function<void()>& during) {
-    auto* poll = new QTimer(window);
-    bool ranDuringTransfer = false;
-    QObject::connect(poll, &QTimer::timeout, window, [&, poll] {
-        if (window->findChild<QWidget*>("IDC_UPDATE_PROGRESS") == nullptr)
-            return;
-        poll->stop();
-        ranDuringTransfer = true;
-        during();
-    });
-    poll->start(10);
-    QTest::mouseClick(window->findChild<QPushButton*>("IDC_UPDATE_NOW"), Qt::LeftButton);
-    delete poll;
-    return ranDuringTransfer;
-}
-
+// While firmware streams, the window's handlers run and return at once: keys and clicks are
+// handled, none starts a second run, and the transfer finishes.
 TEST_F(Transfer, EnterEscapeAndSendPasswordDuringATransferLeaveItToFinish) {
     constexpr std::size_t kSize = 10 * 1024 * 1024;
     ConnectPcs({"--read-rate", "8000000"});
     const std::filesystem::path firmware = MakeFirmware(kSize);
     ChooseFirmware(firmware);
     const std::vector<std::string> boxesBefore = BoxTexts();
-    std::optional<bool> sendPasswordUsable;
-    const bool pressed = RunDuringTransfer(Window(), [&] {
-        sendPasswordUsable = IsEnabled("IDC_SEND_PASSWORD");
-        for (const char* name :
-             {"IDC_PASSWORD", "IDC_FIRMWARE_PATH", "IDC_PCS_IP", "IDC_SERVER_IP", "IDC_MESSAGES"}) {
-            QWidget* control = Find(name);
-            control->setFocus();
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
-        }
-        QTest::mouseClick(Find("IDC_SEND_PASSWORD"), Qt::LeftButton);
-    });
-    ASSERT_TRUE(pressed);
-    EXPECT_EQ(sendPasswordUsable, std::optional<bool>(false));
+    Click("IDC_UPDATE_NOW");
+    ASSERT_FALSE(UpdateEnded());
+    EXPECT_FALSE(IsEnabled("IDC_SEND_PASSWORD"));
+    for (const char* name :
+         {"IDC_PASSWORD", "IDC_FIRMWARE_PATH", "IDC_PCS_IP", "IDC_SERVER_IP", "IDC_MESSAGES"}) {
+        QWidget* control = Find(name);
+        control->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    }
+    QTest::mouseClick(Find("IDC_SEND_PASSWORD"), Qt::LeftButton);
+    ASSERT_TRUE(WaitUntil([&] { return UpdateEnded(); }, 60s));
     EXPECT_TRUE(IsEnabled("IDC_SEND_PASSWORD"));
     EXPECT_TRUE(Window()->isVisible());
     const std::vector<std::string> lines = MessageLines();
@@ -146,31 +126,51 @@ TEST_F(Transfer, EnterEscapeAndSendPasswordDuringATransferLeaveItToFinish) {
     EXPECT_EQ(m_pcs->EventsNamed("access").size(), 1u);
 }
 
-// The close requests other than the close box, which the test above this one covers.
-TEST_F(Transfer, TheMenusCloseAndAltF4StopATransfer) {
+// The window is not held by the transfer: "UPDATE NOW" returns to the event loop while the
+// PCS still has most of the file to read.
+TEST_F(Transfer, UpdateNowReturnsBeforeThePcsHasTheFile) {
     constexpr std::size_t kSize = 10 * 1024 * 1024;
-    const std::pair<const char*, std::function<void(QWidget*)>> requests[] = {
-        {"menu Close",
-         [](QWidget*) {
-             TriggerSystemMenuClose();
-         }},
-        {"Alt+F4",
-         [](QWidget*) {
-             QTest::keyClick(QApplication::focusWidget(), Qt::Key_F4, Qt::AltModifier);
-         }},
-    };
     ConnectPcs({"--read-rate", "4000000"});
     ChooseFirmware(MakeFirmware(kSize));
-    for (const auto& closeRequest : requests) {
-        SCOPED_TRACE(closeRequest.first);
-        const auto& request = closeRequest.second;
-        ASSERT_TRUE(RunDuringTransfer(Window(), [&] { request(Window()); }));
-        ExpectNoSuccessLines();
-        ASSERT_TRUE(WaitUntil([&] { return !Window()->isVisible(); }, 5s));
-        EXPECT_EQ(static_cast<QDialog*>(Window())->result(), IDCANCEL);
-        // Shown again, the same window and server take the next request.
-        Window()->show();
-    }
+    Click("IDC_UPDATE_NOW");
+    EXPECT_FALSE(UpdateEnded());
+    ASSERT_TRUE(WaitUntil([&] { return UpdateEnded(); }, 60s));
+    EXPECT_EQ(MessageLines().back(), Messages::WaitForHmi);
+    EXPECT_TRUE(WaitForFirmware(kSize));
 }
+
+// The close requests other than the close box, which the test above covers.
+enum class CloseRequest { MenuClose, AltF4 };
+
+class TransferCloseRequest : public Transfer, public ::testing::WithParamInterface<CloseRequest> {
+protected:
+    void Request() {
+        if (GetParam() == CloseRequest::MenuClose)
+            TriggerSystemMenuClose();
+        else
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_F4, Qt::AltModifier);
+    }
+};
+
+TEST_P(TransferCloseRequest, StopsATransfer) {
+    constexpr std::size_t kSize = 10 * 1024 * 1024;
+    ConnectPcs({"--read-rate", "4000000"});
+    ChooseFirmware(MakeFirmware(kSize));
+    Click("IDC_UPDATE_NOW");
+    ASSERT_FALSE(UpdateEnded());
+    Request();
+    ASSERT_TRUE(WaitUntil([&] { return !Window()->isVisible(); }, 5s));
+    EXPECT_EQ(static_cast<QDialog*>(Window())->result(), IDCANCEL);
+    ExpectNoSuccessLines();
+    const auto closed = m_pcs->WaitForEvent("firmware_closed", 10s);
+    ASSERT_TRUE(closed);
+    EXPECT_LT(std::stoull(closed->Get("bytes")), kSize);
+}
+
+INSTANTIATE_TEST_SUITE_P(Requests, TransferCloseRequest,
+                         ::testing::Values(CloseRequest::MenuClose, CloseRequest::AltF4),
+                         [](const auto& info) {
+                             return info.param == CloseRequest::MenuClose ? "MenuClose" : "AltF4";
+                         });
 
 } // namespace

@@ -21,7 +21,7 @@ protected:
     std::filesystem::path UpdateWithNewFirmware(std::size_t size) {
         const std::filesystem::path firmware = MakeFirmware(size);
         ChooseFirmware(firmware);
-        Click("IDC_UPDATE_NOW");
+        UpdateNow();
         EXPECT_EQ(CountLines(Messages::FirmwareSent), 1u)
             << ::testing::PrintToString(MessageLines()) << ::testing::PrintToString(BoxTexts());
         return firmware;
@@ -65,7 +65,7 @@ TEST_F(UpdateServer, AConnectionFromAnEarlierPcsAddressGetsNothing) {
     // The engineer types the address of the PCS to update now; it has not connected yet.
     SetAddressText("IDC_PCS_IP", UniqueLoopbackAddress(7));
     ChooseFirmware(MakeFirmware(100 * 1024));
-    Click("IDC_UPDATE_NOW");
+    UpdateNow();
     EXPECT_EQ(BoxTexts().back(), Messages::TransferError) << ::testing::PrintToString(BoxTexts());
     EXPECT_EQ(CountLines(Messages::FirmwareSent), 0u);
     m_dialog.reset();
@@ -89,7 +89,7 @@ TEST_F(UpdateServer, EachOfTwoPcsGetsOnlyItsOwnImage) {
     const std::size_t sizeB = 300 * 1024 + 2;
     const std::filesystem::path firmwareB = MakeFirmware(sizeB);
     ChooseFirmware(firmwareB);
-    Click("IDC_UPDATE_NOW");
+    UpdateNow();
     EXPECT_EQ(CountLines(Messages::FirmwareSent), 2u) << ::testing::PrintToString(BoxTexts());
 
     m_dialog.reset();
@@ -118,7 +118,7 @@ TEST_F(UpdateServer, AConnectionAcceptedDuringATransferGetsTheNextUpdateWhole) {
                 std::make_unique<PlainConnection>(m_pcsAddress, server, UPDATE_SERVER_PORT, 3s);
     });
     reconnect.start();
-    Click("IDC_UPDATE_NOW");
+    UpdateNow();
     reconnect.stop();
     ASSERT_TRUE(reconnected && reconnected->Connected());
     EXPECT_EQ(CountLines(Messages::FirmwareSent), 1u) << ::testing::PrintToString(BoxTexts());
@@ -127,7 +127,7 @@ TEST_F(UpdateServer, AConnectionAcceptedDuringATransferGetsTheNextUpdateWhole) {
 
     std::future<PlainConnection::Received> got =
         std::async(std::launch::async, [&] { return reconnected->ReadUntilClosed(30s); });
-    Click("IDC_UPDATE_NOW");
+    UpdateNow();
     EXPECT_EQ(CountLines(Messages::FirmwareSent), 2u) << ::testing::PrintToString(BoxTexts());
     m_dialog.reset();
     const PlainConnection::Received received = got.get();

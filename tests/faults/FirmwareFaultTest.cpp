@@ -88,7 +88,7 @@ TEST_P(FirmwareFault, WindowStaysResponsiveAndTheNextUpdateSendsTheWholeFile) {
     EXPECT_EQ(received->Get("sha256"), Sha256OfStart(firmware, faultCase.bytesReceived));
 
     ReconnectPcs();
-    Click("IDC_UPDATE_NOW");
+    UpdateNow();
     EXPECT_EQ(CountLines(Messages::FirmwareSent), faultCase.sent ? 2u : 1u);
     EXPECT_EQ(MessageLines().back(), Messages::WaitForHmi);
     const std::optional<PcsSimEvent> again = WaitForFirmware(kFirmwareSize, "1");
@@ -176,7 +176,7 @@ TEST_F(BlockedTransfer, APcsThatStopsReadingLeavesTheWindowPaintedAndClosable) {
         }
     });
     driver.start();
-    Click("IDC_UPDATE_NOW");
+    UpdateNow();
     driver.stop();
     ASSERT_EQ(step, 2);
     ASSERT_TRUE(resumedWhenPainted.has_value());
@@ -212,7 +212,7 @@ TEST_F(BlockedTransfer, TheBarNeverRunsAheadOfWhatThePcsHasTaken) {
         });
     });
     watcher.start();
-    Click("IDC_UPDATE_NOW");
+    UpdateNow();
     watcher.stop();
     EXPECT_EQ(CountLines(Messages::FirmwareSent), 1u) << ::testing::PrintToString(BoxTexts());
     EXPECT_GE(shownAndRead.size(), 10u);

@@ -141,7 +141,7 @@ TEST_F(UpdateServerLoad, AThousandConnectionsKeepMemoryBoundedAndStrangersRefuse
     ReconnectPcs();
     const std::filesystem::path firmware = MakeFirmware(kFirmwareSize);
     ChooseFirmware(firmware);
-    Click("IDC_UPDATE_NOW");
+    UpdateNow();
     EXPECT_EQ(MessageLines().back(), Messages::WaitForHmi);
     const std::optional<PcsSimEvent> received = WaitForFirmware(kFirmwareSize);
     ASSERT_TRUE(received);
@@ -158,7 +158,7 @@ TEST_F(UpdateServerLoad, StrangersDuringAnUpdateGetNothingAndThePcsGetsTheWholeF
                          kStrangersDuringUpdate,       kWaitEach,          kChurnLimit, &updating};
     std::future<ChurnTally> strangers = std::async(std::launch::async, RunConnectionChurn, plan);
 
-    Click("IDC_UPDATE_NOW");
+    UpdateNow();
     updating = false;
     const ChurnTally tally = Await(strangers);
 
