@@ -43,8 +43,10 @@ void WriteJob::Start() {
     std::variant<RegisterList, BatchRunOutcome> list = LoadRegisterList(m_request.file);
     if (const BatchRunOutcome* failure = std::get_if<BatchRunOutcome>(&list)) {
         const std::string text = BatchOutcomeText(*failure);
-        m_output.Report(m_request.file + ": " + text,
-                        Event("file_error").Text("file", m_request.file).Text("text", text));
+        m_output.Report(m_request.file + ": " + text, Event("outcome")
+                                                          .Text("file", m_request.file)
+                                                          .Text("text", text)
+                                                          .Number("exit", kExitUsage));
         m_finished(kExitUsage);
         return;
     }

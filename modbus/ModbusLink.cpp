@@ -77,6 +77,8 @@ std::optional<std::size_t> ReplySize(std::span<const std::uint8_t> arrived) {
 
 ModbusLink::ModbusLink() {
     m_deadline.setSingleShot(true);
+    // A coarse timer may end a limit up to 5% early: a PCS gets every millisecond it is owed.
+    m_deadline.setTimerType(Qt::PreciseTimer);
     QObject::connect(&m_deadline, &QTimer::timeout, &m_deadline, [this] { OnDeadline(); });
 }
 

@@ -5,6 +5,7 @@
 BatchSession::BatchSession(BatchSessionListener& listener, BatchLimits limits)
     : m_listener(listener), m_limits(limits) {
     m_pause.setSingleShot(true);
+    m_pause.setTimerType(Qt::PreciseTimer);
     QObject::connect(&m_pause, &QTimer::timeout, &m_pause, [this] { WriteNext(); });
 }
 

@@ -16,6 +16,7 @@ FirmwareTransfer::FirmwareTransfer(int file, std::uint64_t length,
     m_lookUp.setInterval(kLookUpInterval);
     QObject::connect(&m_lookUp, &QTimer::timeout, &m_lookUp, [this] { OnLookUp(); });
     m_stall.setSingleShot(true);
+    m_stall.setTimerType(Qt::PreciseTimer);
     QObject::connect(&m_stall, &QTimer::timeout, &m_stall, [this] { OnStall(); });
 }
 

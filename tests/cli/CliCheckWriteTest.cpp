@@ -85,6 +85,9 @@ struct WriteCase {
     std::vector<std::string> registersHeld;
 };
 
+// Stands for "<register list path>: " in an expected line.
+const std::string kListPrefix = "<list>: ";
+
 TEST_F(CliCheck, WriteReportsEachPairAndTheOutcome) {
     const WriteCase cases[] = {
         {"complete",
@@ -111,17 +114,18 @@ TEST_F(CliCheck, WriteReportsEachPairAndTheOutcome) {
          1,
          {"4096 = 500 data range", std::string("4096") + Messages::DataRange},
          {"\"4096\":0"}},
+        // The whole list is checked before the first write: a bad line writes nothing.
         {"not a number",
          "4096\n12\nabc\n3\n",
          {},
          2,
-         {"4096 = 12 ok", std::string(Messages::NotANumberInLine) + "3"},
-         {"\"4096\":12"}},
+         {kListPrefix + Messages::NotANumberInLine + "3"},
+         {"\"4096\":0"}},
         {"value too big",
          "4096\n70000\n",
          {},
          2,
-         {std::string("4096") + Messages::DataRange},
+         {kListPrefix + "4096" + Messages::DataRange},
          {"\"4096\":0"}},
         {"pcs fails",
          "4096\n9\n",
@@ -136,7 +140,11 @@ TEST_F(CliCheck, WriteReportsEachPairAndTheOutcome) {
         const std::string list = WriteFile("list.ini", write.list);
         const CliRun run = RunCli({"write", m_pcsAddress, list});
         EXPECT_EQ(run.status, write.status) << run.errorText;
-        EXPECT_EQ(run.lines, write.lines);
+        std::vector<std::string> expected = write.lines;
+        for (std::string& line : expected)
+            if (line.rfind(kListPrefix, 0) == 0)
+                line.replace(0, kListPrefix.size(), list + ": ");
+        EXPECT_EQ(run.lines, expected);
         const std::string registers = StopAndReadRegisters();
         for (const std::string& held : write.registersHeld)
             EXPECT_NE(registers.find(held), std::string::npos) << registers;

@@ -86,7 +86,8 @@ TEST_F(CliUpdate, WrongCodeSendsNothing) {
     wrong.back() = wrong.back() == '0' ? '1' : '0';
     const CliRun run = RunCli({"update", m_pcsAddress, MakeFirmware(10).string()}, wrong + "\n");
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.lines, std::vector<std::string>{Messages::WrongPassword});
+    EXPECT_EQ(run.lines,
+              (std::vector<std::string>{Messages::ServerEstablished, Messages::WrongPassword}));
     EXPECT_TRUE(m_pcs->EventsNamed("access").empty());
 }
 

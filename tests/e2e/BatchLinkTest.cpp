@@ -3,6 +3,8 @@
 
 #include "res/Messages.h"
 
+#include <QTimer>
+
 using namespace std::chrono_literals;
 
 namespace {
@@ -29,12 +31,15 @@ TEST_F(BatchConnect, EnablesBatchSettingAndPutsTheFirstLocalAddressBack) {
     EXPECT_TRUE(m_pcs->WaitForEvent("connection", kEventWait));
 }
 
-TEST_F(BatchConnect, WaitsTheFullTwoSecondsWhereNothingListens) {
+// A refusal is known at once: its box comes before a much shorter wait than the 2 s ends,
+// with the text of a link that did not answer.
+TEST_F(BatchConnect, SaysAtOnceWhereNothingListens) {
     OpenDialog();
-    const std::chrono::milliseconds waited = ConnectTo(UniqueLoopbackAddress(3));
+    bool shortWaitEnded = false;
+    QTimer::singleShot(1s, [&] { shortWaitEnded = true; });
+    ConnectTo(UniqueLoopbackAddress(3));
     EXPECT_EQ(BoxTexts(), std::vector<std::string>{Messages::BatchConnectTimeout});
-    EXPECT_GE(waited, 1900ms);
-    EXPECT_LT(waited, 10s);
+    EXPECT_FALSE(shortWaitEnded);
     EXPECT_FALSE(IsEnabled("IDC_BATCH_SETTING"));
 }
 

@@ -118,7 +118,7 @@ std::string NotANumberIn(int line) {
 
 class BatchOutcome : public BatchSettingFixture, public ::testing::WithParamInterface<BatchCase> {};
 
-TEST_P(BatchOutcome, EndsWithOneWarningAfterThePairsBeforeTheStop) {
+TEST_P(BatchOutcome, EndsWithOneWarningAfterThePairsWrittenBeforeIt) {
     const BatchCase& batchCase = GetParam();
     StartPcs(batchCase.pcsOptions);
     if (batchCase.list)
@@ -163,23 +163,24 @@ const BatchCase kBatchCases[] = {
     {"PcsClosesTheLink", "4096\n1\n4097\n2\n", {"--fault", "close-on-request"},
      Messages::BatchFailed, {}, 1},
     // Numbers a register cannot hold are never sent: 69632 and 65536 would wrap to 4096 and 0.
+    // The whole list is checked first, so a bad line anywhere writes nothing at all.
     {"AddressAboveSixteenBits", "4096\n1\n69632\n5\n4097\n3\n", {},
-     Composed("69632", Messages::WrongRegister), {{4096, 1}}, 1},
+     Composed("69632", Messages::WrongRegister), {}, 0},
     {"AddressJustAboveSixteenBits", "4096\n1\n65536\n5\n", {},
-     Composed("65536", Messages::WrongRegister), {{4096, 1}}, 1},
+     Composed("65536", Messages::WrongRegister), {}, 0},
     {"NegativeAddress", "4096\n1\n-1\n5\n", {},
-     Composed("-1", Messages::WrongRegister), {{4096, 1}}, 1},
+     Composed("-1", Messages::WrongRegister), {}, 0},
     {"LeadingBlanksOfAnAddressOutOfRange", "\t 70000\n1\n", {},
      Composed("\t 70000", Messages::WrongRegister), {}, 0},
     {"ValueAboveSixteenBits", "4096\n1\n4097\n65536\n4098\n3\n", {},
-     Composed("4097", Messages::DataRange), {{4096, 1}}, 1},
+     Composed("4097", Messages::DataRange), {}, 0},
     {"NegativeValue", "4096\n1\n4097\n-1\n", {},
-     Composed("4097", Messages::DataRange), {{4096, 1}}, 1},
+     Composed("4097", Messages::DataRange), {}, 0},
     // A line without a number where a pair is about to be written.
-    {"HexadecimalAddress", "4096\n1\n0x1000\n5\n", {}, NotANumberIn(3), {{4096, 1}}, 1},
-    {"BlankValueLine", "4096\n1\n4097\n\n4098\n2\n", {}, NotANumberIn(4), {{4096, 1}}, 1},
-    {"TextForAValue", "4096\n1\n4097\nrated power\n", {}, NotANumberIn(4), {{4096, 1}}, 1},
-    {"BlankLineBetweenPairs", "4096\n1\n\n4097\n2\n", {}, NotANumberIn(3), {{4096, 1}}, 1},
+    {"HexadecimalAddress", "4096\n1\n0x1000\n5\n", {}, NotANumberIn(3), {}, 0},
+    {"BlankValueLine", "4096\n1\n4097\n\n4098\n2\n", {}, NotANumberIn(4), {}, 0},
+    {"TextForAValue", "4096\n1\n4097\nrated power\n", {}, NotANumberIn(4), {}, 0},
+    {"BlankLineBetweenPairs", "4096\n1\n\n4097\n2\n", {}, NotANumberIn(3), {}, 0},
     {"BlankPairBeforeThePairs", "\n\n4096\n1\n", {}, NotANumberIn(1), {}, 0},
     // A file without a single line end holds no pair; one line with its end is an unpaired one.
     {"OneLineWithoutALineEnd", "4096 1500", {}, NotANumberIn(2), {}, 0},

@@ -92,9 +92,9 @@ TEST_P(BatchListLoad, EndsWithOneClearMessageInBoundedMemory) {
 }
 
 const LargeListCase kLargeLists[] = {
+    // Checked whole before the first write: the pairs before the bad one are not written.
     {"MillionLinesStoppedByAValueOutOfRange", MillionLinesStoppedByAValueOutOfRange,
-     std::to_string(RegisterOfPair(kPairsBeforeTheStop)) + Messages::DataRange,
-     kPairsBeforeTheStop},
+     std::to_string(RegisterOfPair(kPairsBeforeTheStop)) + Messages::DataRange, 0},
     {"MillionBlankLines", MillionBlankLines, Messages::BatchComplete, 0},
     {"BinaryJunk", BinaryJunk, Messages::NotANumberInLine + std::string("1"), 0},
     {"OneHundredMegabyteLine", OneHundredMegabyteLine, Messages::BatchComplete, 1},

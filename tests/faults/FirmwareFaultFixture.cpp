@@ -31,7 +31,7 @@ std::size_t FirmwareFaultFixture::UpdateNowCountingTicks() {
     timer.setInterval(0);
     QObject::connect(&timer, &QTimer::timeout, [&ticks] { ++ticks; });
     timer.start();
-    Click("IDC_UPDATE_NOW");
+    UpdateNow();
     timer.stop();
     return ticks;
 }
