@@ -38,6 +38,7 @@ INSTANTIATE_TEST_SUITE_P(
         StartupCase{"NoAddress", {"--lifetime", "1"}, 2, "--address is required"},
         StartupCase{"UnknownOption", {"--address", "127.0.0.1", "--turbo"}, 2, "--turbo"},
         StartupCase{"Help", {"--help"}, 0, "--access-code"},
+        StartupCase{"Version", {"--version"}, 0, "kestrel-pcs-sim " KESTREL_VERSION "\n"},
         StartupCase{"MissingRegistersFile",
                     {"--address", "127.0.0.1", "--port", "0", "--registers", "/nonexistent/map"},
                     1,
@@ -47,6 +48,12 @@ INSTANTIATE_TEST_SUITE_P(
                     0,
                     R"("event":"listening")"}),
     [](const auto& info) { return info.param.name; });
+
+TEST(PcsSimSetupTest, RefusedArgumentsGetOneLineNotTheUsage) {
+    const PcsSimExit exit = RunPcsSimUntilExit({"--address", "127.0.0.1", "--foo"}, RUN_TIMEOUT);
+    EXPECT_EQ(exit.status, 2);
+    EXPECT_EQ(exit.output, "kestrel-pcs-sim: unknown option --foo (see kestrel-pcs-sim --help)\n");
+}
 
 TEST(PcsSimSetupTest, MalformedRegistersFileIsASetupError) {
     const std::string path = ::testing::TempDir() + "pcs_sim_bad_registers.txt";

@@ -300,29 +300,32 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     std::set<std::string_view> seen;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         if (arguments[i] == "--help" || arguments[i] == "-h") {
-            return {std::nullopt, true, {}};
+            return {std::nullopt, true, false, {}};
+        }
+        if (arguments[i] == "--version") {
+            return {std::nullopt, false, true, {}};
         }
         const OptionRule* rule = FindRule(arguments[i]);
         if (rule == nullptr) {
-            return {std::nullopt, false, "unknown argument " + arguments[i]};
+            return {std::nullopt, false, false, "unknown option " + arguments[i]};
         }
         if (rule->takesValue && i + 1 == arguments.size()) {
-            return {std::nullopt, false, std::string(rule->name) + " needs a value"};
+            return {std::nullopt, false, false, std::string(rule->name) + " needs a value"};
         }
         const std::string_view value = rule->takesValue ? arguments[++i] : std::string_view{};
         if (std::string error = rule->apply(options, value); !error.empty()) {
-            return {std::nullopt, false, std::string(rule->name) + ": " + error};
+            return {std::nullopt, false, false, std::string(rule->name) + ": " + error};
         }
         seen.insert(rule->name);
     }
     if (std::string error = CheckCombination(options, seen); !error.empty()) {
-        return {std::nullopt, false, error};
+        return {std::nullopt, false, false, error};
     }
-    return {options, false, {}};
+    return {options, false, false, {}};
 }
 
 std::string UsageText() {
-    return R"(Usage: pcs-sim --address IPV4 [options]
+    return R"(Usage: kestrel-pcs-sim --address IPV4 [options]
 A simulated PCS: answers Modbus TCP, takes the access message and receives the firmware stream.
 Events are printed on standard output, one JSON object a line.
 
@@ -366,5 +369,6 @@ Events are printed on standard output, one JSON object a line.
   --dump-registers          print the register values at exit
   --lifetime SECONDS        end after this long (default 600)
   --help                    this text
+  --version                 print the version and exit
 )";
 }

@@ -9,6 +9,7 @@
 struct CommandLine {
     std::optional<SimOptions> options; // set when the arguments describe a simulator to run
     bool showHelp = false;
+    bool showVersion = false;
     std::string error; // why the arguments were refused
 };
 
