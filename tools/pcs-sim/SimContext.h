@@ -9,10 +9,10 @@
 #include <functional>
 #include <random>
 
-// What the sessions of one simulator share.
+// What the sessions of one simulated PCS share.
 struct SimContext {
     const SimOptions& options;
-    EventLog& log;
+    const EventLog& log;
     ModbusResponder& responder;
     const IdentityBook& identities;
     std::mt19937& random;
