@@ -40,5 +40,5 @@ int PcsSimMain(const std::vector<std::string>& arguments, std::FILE* out, std::F
                      OneLine(commandLine.error).c_str(), PROGRAM_NAME);
         return 2;
     }
-    return RunSimulator(*commandLine.options, out);
+    return RunSimulator(commandLine.site, out);
 }
