@@ -93,6 +93,31 @@ INSTANTIATE_TEST_SUITE_P(
             "ForCompletesABadCombination",
             {"--address", "127.0.0.2,127.0.0.3", "--for", "127.0.0.3", "--pause-after", "9"},
             "for 127.0.0.3: --pause-after and --pause-ms go together"},
+        RefusedCase{"RestartWithoutTime",
+                    {"--address", "127.0.0.1", "--restart-after-firmware", ""},
+                    "--restart-after-firmware: expected off or SECONDS"},
+        RefusedCase{"RestartNegative",
+                    {"--address", "127.0.0.1", "--restart-after-firmware", "-1"},
+                    "--restart-after-firmware"},
+        RefusedCase{"RestartDownZero",
+                    {"--address", "127.0.0.1", "--restart-after-firmware", "1,0"},
+                    "--restart-after-firmware"},
+        RefusedCase{"RestartDownWord",
+                    {"--address", "127.0.0.1", "--restart-after-firmware", "1,forever"},
+                    "--restart-after-firmware"},
+        RefusedCase{"RestartBeyondAWeek",
+                    {"--address", "127.0.0.1", "--restart-after-firmware", "1,700000"},
+                    "--restart-after-firmware"},
+        RefusedCase{"RestartNotANumber",
+                    {"--address", "127.0.0.1", "--restart-after-firmware", "inf"},
+                    "--restart-after-firmware"},
+        RefusedCase{"FirmwareSizeWithoutRestart",
+                    {"--address", "127.0.0.1", "--firmware-size", "4096"},
+                    "--firmware-size goes with --restart-after-firmware"},
+        RefusedCase{
+            "ZeroFirmwareSize",
+            {"--address", "127.0.0.1", "--restart-after-firmware", "0", "--firmware-size", "0"},
+            "--firmware-size"},
         RefusedCase{"SiteSharingAKeptFirmwarePath",
                     {"--address", "127.0.0.2,127.0.0.3", "--keep-firmware", "fw.bin"},
                     "each PCS needs a path of its own"}),
@@ -179,6 +204,62 @@ TEST(CommandLineTest, LifeOptionsReachTheSimulator) {
     EXPECT_TRUE(options.dumpRegisters);
     EXPECT_EQ(options.lifetime, std::chrono::milliseconds(1500));
     EXPECT_EQ(ParsedOptions({}).lifetime, std::chrono::seconds(600));
+}
+
+struct RestartCase {
+    std::string name;
+    std::string value;
+    std::optional<RestartPlan> plan;
+};
+
+void PrintTo(const RestartCase& testCase, std::ostream* out) {
+    *out << testCase.name;
+}
+
+class CommandLineRestartTest : public ::testing::TestWithParam<RestartCase> {};
+
+TEST_P(CommandLineRestartTest, RestartValueGivesThePlan) {
+    const SimOptions options = ParsedOptions({"--restart-after-firmware", GetParam().value});
+    const std::optional<RestartPlan>& plan = options.restartAfterFirmware;
+    ASSERT_EQ(plan.has_value(), GetParam().plan.has_value());
+    if (plan) {
+        EXPECT_EQ(plan->delay, GetParam().plan->delay);
+        EXPECT_EQ(plan->down, GetParam().plan->down);
+    }
+}
+
+using std::chrono::milliseconds;
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, CommandLineRestartTest,
+    ::testing::Values(
+        RestartCase{"DelayOnly", "2", RestartPlan{milliseconds(2000), milliseconds(10'000)}},
+        RestartCase{"AtOnce", "0", RestartPlan{milliseconds(0), milliseconds(10'000)}},
+        RestartCase{"DelayAndDown", "0.25,1.5", RestartPlan{milliseconds(250), milliseconds(1500)}},
+        RestartCase{"NeverBack", "3,never", RestartPlan{milliseconds(3000), std::nullopt}},
+        RestartCase{"Off", "off", std::nullopt}),
+    [](const auto& info) { return info.param.name; });
+
+TEST(CommandLineTest, WithoutTheOptionNoPcsRestarts) {
+    const SimOptions defaults = ParsedOptions({});
+    EXPECT_FALSE(defaults.restartAfterFirmware.has_value());
+    EXPECT_FALSE(defaults.firmwareSize.has_value());
+}
+
+TEST(CommandLineTest, ForCanTurnASiteWideRestartOffForOnePcs) {
+    const CommandLine commandLine = ParseCommandLine(
+        {"--address", "127.0.0.2,127.0.0.3", "--restart-after-firmware", "1,2", "--firmware-size",
+         "70000", "--for", "127.0.0.3", "--restart-after-firmware", "off", "--for", "127.0.0.3",
+         "--firmware-size", "1"});
+    EXPECT_NE(commandLine.error.find("for 127.0.0.3: --firmware-size goes with"), std::string::npos)
+        << commandLine.error;
+
+    const CommandLine valid =
+        ParseCommandLine({"--address", "127.0.0.2,127.0.0.3", "--restart-after-firmware", "1,2",
+                          "--for", "127.0.0.3", "--restart-after-firmware", "off"});
+    ASSERT_EQ(valid.site.size(), 2U) << valid.error;
+    EXPECT_TRUE(valid.site[0].restartAfterFirmware.has_value());
+    EXPECT_FALSE(valid.site[1].restartAfterFirmware.has_value());
 }
 
 TEST(CommandLineTest, NonLoopbackAddressNeedsTheExplicitOption) {

@@ -94,6 +94,9 @@ std::string CheckCombination(const SimOptions& options, const std::set<std::stri
     if (options.discardFirmware && options.keepFirmware) {
         return "--discard keeps nothing: it cannot go with --keep-firmware";
     }
+    if (options.firmwareSize && !options.restartAfterFirmware) {
+        return "--firmware-size goes with --restart-after-firmware";
+    }
     return {};
 }
 

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <charconv>
+#include <cmath>
 
 namespace {
 
@@ -15,6 +16,7 @@ constexpr std::size_t MAX_STATUS_BYTES = 4096;
 constexpr std::size_t MAX_GARBAGE_SIZE = 4096;
 constexpr std::uint64_t MAX_STATUS_FLOOD = std::uint64_t{1} << 30;
 constexpr double MAX_LIFETIME_SECONDS = 7 * 24 * 3600;
+constexpr auto DEFAULT_RESTART_DOWN = std::chrono::milliseconds(10'000);
 
 template <typename Number>
 std::string StoreNumber(Number& target, std::string_view value, std::uint64_t minimum,
@@ -117,18 +119,46 @@ std::string StoreGarbageHex(SimOptions& options, std::string_view value) {
     return {};
 }
 
-std::string StoreLifetime(SimOptions& options, std::string_view value) {
-    double seconds = 0;
+// Decimal seconds, a fraction allowed, up to a week; 0 only when `zeroAllowed`.
+std::optional<std::chrono::milliseconds> ParseSeconds(std::string_view value, bool zeroAllowed) {
+    double seconds = -1;
     const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), seconds);
-    if (error != std::errc{} || end != value.data() + value.size() || !(seconds > 0) ||
-        seconds > MAX_LIFETIME_SECONDS) {
+    if (error != std::errc{} || end != value.data() + value.size() || !(seconds >= 0) ||
+        (seconds == 0 && !zeroAllowed) || seconds > MAX_LIFETIME_SECONDS) {
+        return std::nullopt;
+    }
+    return std::chrono::milliseconds(static_cast<std::int64_t>(std::ceil(seconds * 1000)));
+}
+
+std::string StoreLifetime(SimOptions& options, std::string_view value) {
+    const auto lifetime = ParseSeconds(value, false);
+    if (!lifetime) {
         return "expected a number of seconds above 0";
     }
-    options.lifetime = std::chrono::milliseconds(static_cast<std::int64_t>(seconds * 1000));
+    options.lifetime = *lifetime;
     return {};
 }
 
-constexpr std::array<OptionRule, 32> RULES = {{
+// "off", or "DELAY[,DOWN]" with DOWN a number of seconds or "never".
+std::string StoreRestart(SimOptions& options, std::string_view value) {
+    if (value == "off") {
+        options.restartAfterFirmware.reset();
+        return {};
+    }
+    const std::size_t comma = value.find(',');
+    const auto delay = ParseSeconds(value.substr(0, comma), true);
+    const std::string_view downText =
+        comma == std::string_view::npos ? std::string_view{} : value.substr(comma + 1);
+    const auto down = comma == std::string_view::npos ? std::optional(DEFAULT_RESTART_DOWN)
+                                                      : ParseSeconds(downText, false);
+    if (!delay || (!down && downText != "never")) {
+        return "expected off or SECONDS[,DOWN_SECONDS], DOWN_SECONDS above 0 or never";
+    }
+    options.restartAfterFirmware = RestartPlan{*delay, down};
+    return {};
+}
+
+constexpr std::array<OptionRule, 34> RULES = {{
     {"--address", true, OptionScope::Special, nullptr},
     {"--for", true, OptionScope::Special, nullptr},
     {"--port", true, OptionScope::Pcs,
@@ -239,6 +269,11 @@ constexpr std::array<OptionRule, 32> RULES = {{
      [](SimOptions& o, std::string_view) {
          o.dumpRegisters = true;
          return std::string{};
+     }},
+    {"--restart-after-firmware", true, OptionScope::Pcs, StoreRestart},
+    {"--firmware-size", true, OptionScope::Pcs,
+     [](SimOptions& o, std::string_view v) {
+         return StoreLimit(o.firmwareSize, v, 1);
      }},
     {"--lifetime", true, OptionScope::Site, StoreLifetime},
 }};

@@ -44,6 +44,15 @@ void SessionList::Shutdown() {
     }
 }
 
+void SessionList::Drop() {
+    for (const auto& session : live_) {
+        session->Drop();
+    }
+    for (const auto& session : started_) {
+        session->Drop();
+    }
+}
+
 std::size_t SessionList::EndRound() {
     const std::size_t ended =
         std::erase_if(live_, [](const auto& session) { return session->Finished(); });

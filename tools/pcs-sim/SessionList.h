@@ -21,6 +21,7 @@ public:
     std::size_t Serve(std::span<const pollfd> ready, Clock::time_point now);
     std::optional<Clock::time_point> NextDeadline(Clock::time_point now) const;
     void Shutdown();
+    void Drop();
     // Removes the finished sessions and lets the started ones join; returns how many ended.
     std::size_t EndRound();
 

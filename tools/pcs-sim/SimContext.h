@@ -17,5 +17,7 @@ struct SimContext {
     const IdentityBook& identities;
     std::mt19937& random;
     std::function<void(std::uint32_t updateServer)> connectBack;
+    // A firmware connection has brought a whole firmware of `bytes`.
+    std::function<void(int connection, std::uint64_t bytes)> firmwareReceived;
     std::uint64_t requestsSeen = 0; // on every connection, for --fault-from
 };

@@ -29,10 +29,20 @@ SimulatedPcs::SimulatedPcs(const SimOptions& options, RegisterMap registers, Eve
       responder_(registers_, {options.remoteMode, options.fault == FaultMode::WrongEcho}),
       identities_(MakeIdentityBook(options)), counts_(counts),
       listener_(OpenListener({options.address, options.port})),
-      local_(LocalEndpoint(listener_.Get())),
-      context_{options_, log_, responder_, identities_, random, [this](std::uint32_t server) {
-                   ConnectBack(server);
-               }} {}
+      local_(LocalEndpoint(listener_.Get())), context_(MakeContext(random)),
+      restart_(options.restartAfterFirmware) {}
+
+SimContext SimulatedPcs::MakeContext(std::mt19937& random) {
+    return {options_,
+            log_,
+            responder_,
+            identities_,
+            random,
+            [this](std::uint32_t server) { ConnectBack(server); },
+            [this](int connection, std::uint64_t bytes) {
+                OnFirmwareReceived(connection, bytes);
+            }};
+}
 
 void SimulatedPcs::AnnounceListening() const {
     log_.Print(JsonLine()
@@ -60,6 +70,7 @@ std::size_t SimulatedPcs::Serve(std::span<const pollfd> ready, Clock::time_point
     }
     used += modbus_.Serve(ready.subspan(used), now);
     used += firmware_.Serve(ready.subspan(used), now);
+    AdvanceRestart(now);
     EndRound();
     return used;
 }
@@ -71,12 +82,13 @@ void SimulatedPcs::EndRound() {
 
 std::optional<SimulatedPcs::Clock::time_point>
 SimulatedPcs::NextDeadline(Clock::time_point now) const {
-    const auto modbus = modbus_.NextDeadline(now);
-    const auto firmware = firmware_.NextDeadline(now);
-    if (modbus && firmware) {
-        return std::min(*modbus, *firmware);
+    std::optional<Clock::time_point> next = restart_.NextDeadline();
+    for (const auto deadline : {modbus_.NextDeadline(now), firmware_.NextDeadline(now)}) {
+        if (deadline) {
+            next = next ? std::min(*next, *deadline) : *deadline;
+        }
     }
-    return modbus ? modbus : firmware;
+    return next;
 }
 
 void SimulatedPcs::Shutdown() {
@@ -141,6 +153,58 @@ void SimulatedPcs::StartFirmwareConnection(const Endpoint& server) {
                        .AddNumber("port", server.port)
                        .AddText("what", failure.what()));
     }
+}
+
+void SimulatedPcs::OnFirmwareReceived(int connection, std::uint64_t bytes) {
+    if (restart_.FirmwareReceived(Clock::now())) {
+        restartConnection_ = connection;
+        restartBytes_ = bytes;
+    }
+}
+
+void SimulatedPcs::AdvanceRestart(Clock::time_point now) {
+    switch (restart_.Advance(now)) {
+    case RestartSchedule::Step::GoDown:
+        GoDown();
+        break;
+    case RestartSchedule::Step::ComeBack:
+        ComeBack();
+        break;
+    case RestartSchedule::Step::None:
+        break;
+    }
+}
+
+// The port refuses connections from here on and every connection ends with a reset; the event
+// comes last, once the PCS is down.
+void SimulatedPcs::GoDown() {
+    listener_.Close();
+    modbus_.Drop();
+    firmware_.Drop();
+    JsonLine event;
+    event.AddText("event", "restarting")
+        .AddNumber("connection", restartConnection_)
+        .AddNumber("bytes", static_cast<std::int64_t>(restartBytes_))
+        .AddFlag("comes_back", options_.restartAfterFirmware->down.has_value());
+    if (const auto down = options_.restartAfterFirmware->down) {
+        event.AddNumber("down_ms", down->count());
+    }
+    log_.Print(event);
+}
+
+// Back on the port it had, which --port 0 chose at the start.
+void SimulatedPcs::ComeBack() {
+    try {
+        listener_ = OpenListener(local_);
+    } catch (const std::runtime_error& failure) {
+        restart_.StayDown();
+        log_.Print(JsonLine().AddText("event", "back_failed").AddText("what", failure.what()));
+        return;
+    }
+    log_.Print(JsonLine()
+                   .AddText("event", "back")
+                   .AddText("address", FormatIpv4(local_.address))
+                   .AddNumber("port", local_.port));
 }
 
 void SimulatedPcs::DumpRegisters() const {

@@ -5,6 +5,7 @@
 #include "IdentityBook.h"
 #include "ModbusResponder.h"
 #include "RegisterMap.h"
+#include "RestartSchedule.h"
 #include "SessionList.h"
 #include "SimContext.h"
 #include "SimOptions.h"
@@ -43,11 +44,17 @@ public:
     void Shutdown();
 
 private:
+    // Done once the members it names are set up.
+    SimContext MakeContext(std::mt19937& random);
     void AcceptWaiting();
     bool HasRoomForModbus() const;
     void ConnectBack(std::uint32_t updateServer);
     void StartFirmwareConnection(const Endpoint& server);
     void EndRound();
+    void OnFirmwareReceived(int connection, std::uint64_t bytes);
+    void AdvanceRestart(Clock::time_point now);
+    void GoDown();
+    void ComeBack();
     void DumpRegisters() const;
 
     const SimOptions& options_;
@@ -63,4 +70,8 @@ private:
     SessionList firmware_;
     bool listenerPolled_ = false;
     int firmwareConnections_ = 0;
+    RestartSchedule restart_;
+    // The firmware that started the restart under way, for its event.
+    int restartConnection_ = 0;
+    std::uint64_t restartBytes_ = 0;
 };

@@ -48,6 +48,15 @@ Events are printed on standard output, one JSON object a line, each with "pcs":"
   --pause-ms M              ... for M milliseconds
   --receive-buffer N        receive buffer of each firmware connection, in bytes (the
                             kernel may round it; the firmware_connected event tells)
+  --restart-after-firmware SECONDS[,DOWN_SECONDS]
+                            SECONDS after a whole firmware has arrived, restart: the
+                            Modbus port refuses connections and every connection is
+                            reset, for DOWN_SECONDS (default 10; "never": it stays
+                            down), then the PCS answers again; "off" (the default):
+                            it never restarts
+  --firmware-size N         the whole firmware is N bytes: it has arrived once N bytes
+                            have come on one connection (without it: once the tool
+                            closes a connection that brought something)
   --dump-registers          print the register values at exit
   --lifetime SECONDS        end after this long (default 600)
   --help                    this text
