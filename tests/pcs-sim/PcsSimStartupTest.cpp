@@ -74,6 +74,17 @@ TEST(PcsSimSetupTest, AddressAlreadyServedIsASetupError) {
     EXPECT_NE(second.output.find(R"("event":"error")"), std::string::npos) << second.output;
 }
 
+TEST(PcsSimSetupTest, ASitePcsWhoseAddressIsServedFailsTheWholeSiteAndNamesIt) {
+    const std::string served = UniqueLoopbackAddress(1);
+    PcsSimProcess first(SimArguments(served, {}));
+    const PcsSimExit site = RunPcsSimUntilExit(
+        SimArguments(UniqueLoopbackAddress(0) + '-' + UniqueLoopbackAddress(2), {}), RUN_TIMEOUT);
+    EXPECT_EQ(site.status, 1);
+    EXPECT_NE(site.output.find(R"("event":"error")"), std::string::npos) << site.output;
+    EXPECT_NE(site.output.find(R"("pcs":")" + served + '"'), std::string::npos) << site.output;
+    EXPECT_EQ(site.output.find("listening"), std::string::npos) << site.output;
+}
+
 TEST(PcsSimSetupTest, StopEndsCleanlyAndDumpsTheRegisters) {
     PcsSimProcess sim(SimArguments(UniqueLoopbackAddress(0), {"--dump-registers"}));
     sim.Stop();
