@@ -38,6 +38,7 @@ INSTANTIATE_TEST_SUITE_P(
         StartupCase{"NoAddress", {"--lifetime", "1"}, 2, "--address is required"},
         StartupCase{"UnknownOption", {"--address", "127.0.0.1", "--turbo"}, 2, "--turbo"},
         StartupCase{"Help", {"--help"}, 0, "--access-code"},
+        StartupCase{"Version", {"--version"}, 0, "kestrel-pcs-sim " KESTREL_VERSION "\n"},
         StartupCase{"MissingRegistersFile",
                     {"--address", "127.0.0.1", "--port", "0", "--registers", "/nonexistent/map"},
                     1,
@@ -47,6 +48,12 @@ INSTANTIATE_TEST_SUITE_P(
                     0,
                     R"("event":"listening")"}),
     [](const auto& info) { return info.param.name; });
+
+TEST(PcsSimSetupTest, RefusedArgumentsGetOneLineNotTheUsage) {
+    const PcsSimExit exit = RunPcsSimUntilExit({"--address", "127.0.0.1", "--foo"}, RUN_TIMEOUT);
+    EXPECT_EQ(exit.status, 2);
+    EXPECT_EQ(exit.output, "kestrel-pcs-sim: unknown option --foo (see kestrel-pcs-sim --help)\n");
+}
 
 TEST(PcsSimSetupTest, MalformedRegistersFileIsASetupError) {
     const std::string path = ::testing::TempDir() + "pcs_sim_bad_registers.txt";
@@ -65,6 +72,17 @@ TEST(PcsSimSetupTest, AddressAlreadyServedIsASetupError) {
     const PcsSimExit second = RunPcsSimUntilExit(SimArguments(address, {}), RUN_TIMEOUT);
     EXPECT_EQ(second.status, 1);
     EXPECT_NE(second.output.find(R"("event":"error")"), std::string::npos) << second.output;
+}
+
+TEST(PcsSimSetupTest, ASitePcsWhoseAddressIsServedFailsTheWholeSiteAndNamesIt) {
+    const std::string served = UniqueLoopbackAddress(1);
+    PcsSimProcess first(SimArguments(served, {}));
+    const PcsSimExit site = RunPcsSimUntilExit(
+        SimArguments(UniqueLoopbackAddress(0) + '-' + UniqueLoopbackAddress(2), {}), RUN_TIMEOUT);
+    EXPECT_EQ(site.status, 1);
+    EXPECT_NE(site.output.find(R"("event":"error")"), std::string::npos) << site.output;
+    EXPECT_NE(site.output.find(R"("pcs":")" + served + '"'), std::string::npos) << site.output;
+    EXPECT_EQ(site.output.find("listening"), std::string::npos) << site.output;
 }
 
 TEST(PcsSimSetupTest, StopEndsCleanlyAndDumpsTheRegisters) {

@@ -1,7 +1,11 @@
 #include "EventLog.h"
 
-void EventLog::Print(const JsonLine& event) {
-    const std::string line = event.Text() + '\n';
+void EventLog::Print(const JsonLine& event) const {
+    JsonLine tagged = event;
+    if (!pcs_.empty()) {
+        tagged.AddText("pcs", pcs_);
+    }
+    const std::string line = tagged.Text() + '\n';
     std::fwrite(line.data(), 1, line.size(), stream_);
     std::fflush(stream_);
 }

@@ -94,6 +94,13 @@ void FirmwareSession::Shutdown() {
     state_ = State::Finished;
 }
 
+void FirmwareSession::Drop() {
+    if (state_ == State::Streaming) {
+        ResetOnClose(socket_.Get());
+    }
+    Shutdown();
+}
+
 void FirmwareSession::FinishConnecting(Clock::time_point now) {
     if (const int error = ConnectError(socket_.Get()); error != 0) {
         GiveUpConnecting(ErrnoText(error));
@@ -135,6 +142,10 @@ void FirmwareSession::Receive(Clock::time_point now) {
     if (received < 0 && (errno == EAGAIN || errno == EINTR)) {
         return;
     }
+    if (received == 0 && bytes_ > 0 && !context_.options.firmwareSize) {
+        // The tool closed the connection after sending something: the firmware is whole.
+        ReportWhole();
+    }
     if (received <= 0) {
         Close();
         return;
@@ -156,11 +167,22 @@ void FirmwareSession::Receive(Clock::time_point now) {
 void FirmwareSession::CountReceived(std::size_t size) {
     const std::uint64_t before = bytes_;
     bytes_ += size;
+    const std::optional<std::uint64_t> whole = context_.options.firmwareSize;
+    if (whole && bytes_ >= *whole) {
+        ReportWhole();
+    }
     const std::optional<std::uint64_t> every = context_.options.reportEvery;
     if (!every) {
         unreported_ = true;
     } else if (bytes_ / *every != before / *every) {
         ReportProgress();
+    }
+}
+
+void FirmwareSession::ReportWhole() {
+    if (!wholeReported_) {
+        wholeReported_ = true;
+        context_.firmwareReceived(number_, bytes_);
     }
 }
 

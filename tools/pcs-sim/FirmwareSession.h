@@ -25,6 +25,7 @@ public:
     std::optional<Clock::time_point> NextDeadline(Clock::time_point now) const override;
     void OnTick(Clock::time_point now) override;
     void Shutdown() override;
+    void Drop() override;
     bool Finished() const override { return state_ == State::Finished; }
 
 private:
@@ -34,6 +35,8 @@ private:
     void GiveUpConnecting(const std::string& reason);
     void Receive(Clock::time_point now);
     void CountReceived(std::size_t size);
+    // Tells the PCS, once, that this connection has brought a whole firmware.
+    void ReportWhole();
     void SendDueStatus(Clock::time_point now);
     bool Flooding() const;
     // Sends as much of the --status-flood text as the socket takes now.
@@ -54,6 +57,7 @@ private:
     Sha256 hash_;
     std::uint64_t bytes_ = 0;
     bool unreported_ = false;
+    bool wholeReported_ = false;
     Clock::time_point lastData_;
     std::size_t nextStatus_ = 0;
     Clock::time_point nextStatusAt_;

@@ -54,6 +54,13 @@ void ModbusSession::Shutdown() {
     }
 }
 
+void ModbusSession::Drop() {
+    if (socket_.IsOpen()) {
+        ResetOnClose(socket_.Get());
+        Close();
+    }
+}
+
 void ModbusSession::HandleRequest(const std::vector<std::uint8_t>& bytes) {
     context_.log.Print(JsonLine()
                            .AddText("event", "request")

@@ -20,6 +20,7 @@ public:
     std::optional<Clock::time_point> NextDeadline(Clock::time_point now) const override;
     void OnTick(Clock::time_point now) override;
     void Shutdown() override;
+    void Drop() override;
     bool Finished() const override { return !socket_.IsOpen(); }
 
 private:

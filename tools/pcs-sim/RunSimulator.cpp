@@ -1,6 +1,7 @@
 #include "RunSimulator.h"
 
 #include "EventLog.h"
+#include "Ipv4Text.h"
 #include "RegisterDefinitions.h"
 #include "Simulator.h"
 
@@ -50,15 +51,28 @@ void CheckKeepFirmwareWritable(const SimOptions& options) {
 
 } // namespace
 
-int RunSimulator(const SimOptions& options, std::FILE* events) {
-    EventLog log(events);
+int RunSimulator(const std::vector<SimOptions>& site, std::FILE* events) {
     try {
-        CheckKeepFirmwareWritable(options);
-        Simulator simulator(options, BuildRegisterMap(options), log);
+        Simulator simulator(site.front().lifetime);
+        for (const SimOptions& options : site) {
+            const EventLog log(events, FormatIpv4(options.address));
+            try {
+                CheckKeepFirmwareWritable(options);
+                simulator.AddPcs(options, BuildRegisterMap(options), log);
+            } catch (const std::exception& failure) {
+                log.Print(JsonLine().AddText("event", "error").AddText("what", failure.what()));
+                return 1;
+            }
+        }
         simulator.Run();
         return 0;
     } catch (const std::exception& failure) {
-        log.Print(JsonLine().AddText("event", "error").AddText("what", failure.what()));
+        EventLog(events).Print(
+            JsonLine().AddText("event", "error").AddText("what", failure.what()));
         return 1;
     }
+}
+
+int RunSimulator(const SimOptions& options, std::FILE* events) {
+    return RunSimulator(std::vector<SimOptions>{options}, events);
 }

@@ -19,5 +19,8 @@ public:
     virtual void OnTick(Clock::time_point) {}
     // The simulator is ending: close and report.
     virtual void Shutdown() = 0;
+    // The PCS is restarting: end the connection at once, with a reset where it is open, and
+    // report.
+    virtual void Drop() = 0;
     virtual bool Finished() const = 0;
 };

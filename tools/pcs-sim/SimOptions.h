@@ -10,6 +10,13 @@
 #include <string>
 #include <vector>
 
+// What a PCS does once it has received a whole firmware: after `delay` it restarts, its Modbus
+// port closed, and comes back after `down`, or never when `down` is missing.
+struct RestartPlan {
+    std::chrono::milliseconds delay{0};
+    std::optional<std::chrono::milliseconds> down;
+};
+
 enum class FaultMode { None, Silent, CloseOnRequest, WrongEcho, Refuse, Garbage, Late, Split };
 
 struct SimOptions {
@@ -41,6 +48,10 @@ struct SimOptions {
     ReadLimits readLimits;
     std::optional<int>
         receiveBuffer; // SO_RCVBUF of each firmware connection, set before connecting
+    std::optional<RestartPlan> restartAfterFirmware; // missing: the PCS never restarts
+    // The whole firmware is this many bytes; without it a firmware is whole when the tool
+    // closes the connection after sending something.
+    std::optional<std::uint64_t> firmwareSize;
     bool dumpRegisters = false;
     std::chrono::milliseconds lifetime{600'000};
 };
