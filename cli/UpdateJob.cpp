@@ -4,6 +4,7 @@
 #include "cli/Ipv4Text.h"
 #include "cli/PcsSummary.h"
 #include "cli/ProgressText.h"
+#include "platform/FileSha256.h"
 #include "platform/SecretInput.h"
 #include "platform/SecretMemory.h"
 #include "res/Messages.h"
@@ -102,11 +103,30 @@ bool UpdateJob::OpenFirmware() {
     m_firmware = std::make_shared<CFile>();
     CFileException failure({}, 0);
     if (m_firmware->Open(m_request.file, CFile::modeRead | CFile::shareExclusive, &failure))
-        return true;
+        return ReportFirmware();
     const std::string text = Messages::Cli::CannotOpenFirmware + failure.Describe();
     m_output.Report(text, Event("file_error").Text("text", text));
     End(kExitUsage);
     return false;
+}
+
+// Size and digest first, so the engineer can hold them against the release note.
+bool UpdateJob::ReportFirmware() {
+    const FileSha256Result digest = Sha256OfDescriptor(m_firmware->GetDescriptor());
+    if (!digest.sha256) {
+        m_output.Report(digest.failure, Event("file_error").Text("text", digest.failure));
+        End(kExitUsage);
+        return false;
+    }
+    m_firmwareSha256 = *digest.sha256;
+    const auto size = static_cast<std::int64_t>(m_firmware->GetLength());
+    m_output.Report(m_request.file + ": " + std::to_string(size) + " bytes, sha256 " +
+                        m_firmwareSha256,
+                    Event("firmware")
+                        .Text("file", m_request.file)
+                        .Number("size", size)
+                        .Text("sha256", m_firmwareSha256));
+    return true;
 }
 
 bool UpdateJob::ReadAccessCode() {

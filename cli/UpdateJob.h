@@ -23,6 +23,7 @@ public:
 
 private:
     bool OpenFirmware();
+    bool ReportFirmware();
     bool ReadAccessCode();
     bool StartServer();
     void HandshakeNext();
@@ -54,6 +55,7 @@ private:
     Finished m_finished;
     UpdateSession m_session;
     std::shared_ptr<CFile> m_firmware;
+    std::string m_firmwareSha256;
     std::string m_code;
     std::size_t m_nextHandshake = 0;
     std::vector<std::uint32_t> m_granted;

@@ -16,7 +16,8 @@ void ThrowIf(bool failed, const char* what) {
 
 } // namespace
 
-CliProcess::CliProcess(const std::vector<std::string>& arguments, const std::string& input) {
+CliProcess::CliProcess(const std::vector<std::string>& arguments, const std::string& input,
+                       bool keepInputOpen) {
     int in[2], out[2], err[2];
     ThrowIf(::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0 ||
                 ::pipe2(err, O_CLOEXEC) != 0,
@@ -40,12 +41,17 @@ CliProcess::CliProcess(const std::vector<std::string>& arguments, const std::str
     // The input is small: a pipe holds it whole, and closing gives the end of input.
     ThrowIf(::write(in[1], input.data(), input.size()) != static_cast<ssize_t>(input.size()),
             "write");
-    ::close(in[1]);
+    if (keepInputOpen)
+        input_ = in[1];
+    else
+        ::close(in[1]);
     outReader_ = std::thread([this, fd = out[0]] { Read(fd, true); });
     errReader_ = std::thread([this, fd = err[0]] { Read(fd, false); });
 }
 
 CliProcess::~CliProcess() {
+    if (input_ >= 0)
+        ::close(input_);
     if (!WaitForExit(std::chrono::milliseconds(0))) {
         ::kill(pid_, SIGKILL);
         WaitForExit(std::chrono::seconds(10));

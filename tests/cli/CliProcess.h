@@ -15,7 +15,8 @@
 class CliProcess {
 public:
     // Throws std::runtime_error when it cannot start.
-    CliProcess(const std::vector<std::string>& arguments, const std::string& input);
+    CliProcess(const std::vector<std::string>& arguments, const std::string& input,
+               bool keepInputOpen = false);
     ~CliProcess(); // kills it if it still runs
     CliProcess(const CliProcess&) = delete;
     CliProcess& operator=(const CliProcess&) = delete;
@@ -34,6 +35,7 @@ private:
     void Read(int fd, bool lines);
 
     pid_t pid_ = -1;
+    int input_ = -1; // the write end of standard input, while it is kept open
     std::optional<int> exitStatus_;
     mutable std::mutex mutex_;
     std::condition_variable changed_;

@@ -26,6 +26,13 @@ bool IsEvent(const std::string& line, const std::string& name) {
 
 class CliUpdate : public CliFixture {
 protected:
+    // The run's first line: the file, its size and its SHA-256.
+    static std::string FirmwareLine(const std::filesystem::path& firmware) {
+        return firmware.string() + ": " + std::to_string(std::filesystem::file_size(firmware)) +
+               " bytes, sha256 " + Sha256Of(firmware);
+    }
+
+protected:
     void ExpectNoCode(const std::vector<std::string>& lines, const std::string& errorText) {
         for (const std::string& line : lines)
             EXPECT_EQ(line.find(kAccessCode), std::string::npos) << line;
@@ -84,17 +91,21 @@ TEST_F(CliUpdate, WrongCodeSendsNothing) {
     StartPcs();
     std::string wrong = kAccessCode;
     wrong.back() = wrong.back() == '0' ? '1' : '0';
-    const CliRun run = RunCli({"update", m_pcsAddress, MakeFirmware(10).string()}, wrong + "\n");
+    const std::filesystem::path firmware = MakeFirmware(10);
+    const CliRun run = RunCli({"update", m_pcsAddress, firmware.string()}, wrong + "\n");
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.lines,
-              (std::vector<std::string>{Messages::ServerEstablished, Messages::WrongPassword}));
+              (std::vector<std::string>{FirmwareLine(firmware), Messages::ServerEstablished,
+                                        Messages::WrongPassword}));
     EXPECT_TRUE(m_pcs->EventsNamed("access").empty());
 }
 
 TEST_F(CliUpdate, NoCodeOnInputIsAUsageError) {
-    const CliRun run = RunCli({"update", m_pcsAddress, MakeFirmware(10).string()}, "");
+    const std::filesystem::path firmware = MakeFirmware(10);
+    const CliRun run = RunCli({"update", m_pcsAddress, firmware.string()}, "");
     EXPECT_EQ(run.status, 2);
-    EXPECT_EQ(run.lines, std::vector<std::string>{Messages::Cli::NoAccessCode});
+    EXPECT_EQ(run.lines,
+              (std::vector<std::string>{FirmwareLine(firmware), Messages::Cli::NoAccessCode}));
 }
 
 TEST_F(CliUpdate, NoConnectBackWithinTheWait) {
