@@ -21,6 +21,7 @@
 #include <fstream>
 #include <functional>
 #include <stdexcept>
+#include <variant>
 
 namespace {
 

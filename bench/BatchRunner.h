@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <optional>
 
 class BatchRunner : private BatchSessionListener {
 public:

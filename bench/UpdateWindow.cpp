@@ -8,6 +8,7 @@
 #include "EventLoopWait.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <stdexcept>
 
 namespace {
