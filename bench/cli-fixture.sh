@@ -1,3 +1,4 @@
+# shellcheck shell=bash disable=SC2154
 # Sourced by the benchmarks that run kestrel-cli against pcs-sim: a settings folder holding
 # the record of the benchmark's access code, simulators that end with the benchmark, and
 # bounded waits for what they print. Expects $build and $work.

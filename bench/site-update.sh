@@ -12,6 +12,7 @@ set -euo pipefail
 build="$1"
 rounds="${2:-5}"
 work="$(mktemp -d)"
+# shellcheck source=bench/cli-fixture.sh
 source "$(dirname "${BASH_SOURCE[0]}")/cli-fixture.sh"
 store_access_code
 

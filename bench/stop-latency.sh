@@ -9,6 +9,7 @@ set -euo pipefail
 build="$1"
 runs="${2:-9}"
 work="$(mktemp -d)"
+# shellcheck source=bench/cli-fixture.sh
 source "$(dirname "${BASH_SOURCE[0]}")/cli-fixture.sh"
 store_access_code
 
