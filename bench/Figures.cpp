@@ -14,6 +14,14 @@ double MedianOf(std::vector<double> values) {
     return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
+double PercentileOf(std::vector<double> values, double fraction) {
+    if (values.empty())
+        throw std::invalid_argument("no values");
+    std::sort(values.begin(), values.end());
+    const auto rank = static_cast<std::size_t>(fraction * static_cast<double>(values.size() - 1));
+    return values[rank];
+}
+
 double MedianRatio(const std::vector<double>& numerators, const std::vector<double>& denominators) {
     if (numerators.size() != denominators.size())
         throw std::invalid_argument("figures of different rounds");

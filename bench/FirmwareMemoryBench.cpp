@@ -1,96 +1,111 @@
-// firmware-memory [RUNS]: the peak resident memory (VmHWM) of a process that sends a 1 GiB
-// firmware file through the tool's transfer, against one that sends a 1 MiB file; each
-// transfer runs in a process of its own, in turns, and the figures are medians. Both files
-// are sparse: their content does not matter to memory. The ratio comes last.
-// firmware-memory --transfer FILE: one such process; prints its peak resident memory.
+// firmware-memory [RUNS]: the peak resident memory (VmHWM) of a process that sends a firmware
+// file through the update session: one stream of a 1 GiB file and eight streams of it at once
+// (eight PCS), each against one stream of a 1 MiB file. Every transfer runs in a process of
+// its own, in turns whose order changes every run, and the figures are medians. The files are
+// sparse: their content does not matter to memory. The ratios come last.
+// firmware-memory --transfer FILE STREAMS: one such process; prints its peak resident memory.
 #include "BenchFiles.h"
 #include "ChildOutput.h"
 #include "Figures.h"
 #include "FirmwareSink.h"
 #include "PrivateGuiEnvironment.h"
+#include "SessionUpdate.h"
 #include "UniqueLoopbackAddress.h"
-#include "UpdateWindow.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <stdexcept>
 #include <string>
 
 namespace {
 
-constexpr auto kConnectWait = std::chrono::seconds(5);
-constexpr auto kFileWait = std::chrono::seconds(300);
+constexpr auto kConnectWait = std::chrono::seconds(10);
+constexpr auto kFileWait = std::chrono::seconds(600);
 constexpr std::uint64_t kSmallFile = 1ULL << 20;
 constexpr std::uint64_t kLargeFile = 1ULL << 30;
-constexpr double kGoalKiB = 2048;
+constexpr int kSiteStreams = 8;
+constexpr int kServerSlot = 100;
+constexpr double kOneStreamGoalKiB = 2048;
+constexpr double kSiteGoalKiB = 4096;
 
-int TransferOnce(int& argc, char** argv, const std::string& firmware) {
+int TransferOnce(int& argc, char** argv, const std::string& firmware, int streams) {
     PrivateGuiEnvironment environment;
-    QApplication application(argc, argv);
-    FirmwareSink sink(UniqueLoopbackAddress(0), std::filesystem::file_size(firmware));
-    UpdateWindow window(sink.Address(), UniqueLoopbackAddress(1));
-    const int connection = sink.ConnectBack(UniqueLoopbackAddress(1));
-    window.WaitForPcs(kConnectWait);
+    QCoreApplication application(argc, argv);
+    const std::string server = UniqueLoopbackAddress(kServerSlot);
+    std::vector<std::unique_ptr<FirmwareSink>> sinks;
+    std::vector<std::string> addresses;
+    for (int stream = 0; stream < streams; ++stream) {
+        addresses.push_back(UniqueLoopbackAddress(stream));
+        sinks.push_back(
+            std::make_unique<FirmwareSink>(addresses.back(), std::filesystem::file_size(firmware)));
+    }
+    SessionUpdate update(server, addresses);
+    for (const auto& sink : sinks)
+        sink->ConnectBack(server);
+    update.WaitForPcs(kConnectWait);
     const long beforeKiB = PeakResidentKiB();
-    window.SendFirmware(firmware);
-    sink.WaitForNextFile(connection, kFileWait);
+    update.Send(firmware, kFileWait);
     std::printf("peak_rss_kib %ld before_transfer_kib %ld\n", PeakResidentKiB(), beforeKiB);
     return 0;
 }
 
-struct ProcessPeaks {
-    double beforeTransferKiB;
-    double peakKiB;
+struct Transfer {
+    const char* name;
+    std::string file;
+    int streams;
+    std::vector<double> peaksKiB;
 };
 
-// Runs `--transfer firmware` in a process of its own.
-ProcessPeaks PeaksOfTransferProcess(const std::string& firmware) {
-    const std::string output = OutputOf(
-        {std::filesystem::read_symlink("/proc/self/exe").string(), "--transfer", firmware});
-    ProcessPeaks peaks{};
-    if (std::sscanf(output.c_str(), "peak_rss_kib %lf before_transfer_kib %lf", &peaks.peakKiB,
-                    &peaks.beforeTransferKiB) != 2)
+// Runs the transfer in a process of its own and adds its peak.
+void MeasureInProcessOfItsOwn(Transfer& transfer) {
+    const std::string output =
+        OutputOf({std::filesystem::read_symlink("/proc/self/exe").string(), "--transfer",
+                  transfer.file, std::to_string(transfer.streams)});
+    double peakKiB = 0;
+    double beforeKiB = 0;
+    if (std::sscanf(output.c_str(), "peak_rss_kib %lf before_transfer_kib %lf", &peakKiB,
+                    &beforeKiB) != 2)
         throw std::runtime_error("the transfer process printed: " + output);
-    return peaks;
+    transfer.peaksKiB.push_back(peakKiB);
+    std::printf("  %s %.0f KiB (%.0f before the transfer)", transfer.name, peakKiB, beforeKiB);
+    std::fflush(stdout);
 }
 
-// Runs the transfer of each file once, in the given order, and adds their peaks.
-void RunPair(const std::string& small, const std::string& large, bool largeFirst,
-             std::vector<double>& smallKiB, std::vector<double>& largeKiB) {
-    const ProcessPeaks first = PeaksOfTransferProcess(largeFirst ? large : small);
-    const ProcessPeaks second = PeaksOfTransferProcess(largeFirst ? small : large);
-    const ProcessPeaks& ofLarge = largeFirst ? first : second;
-    const ProcessPeaks& ofSmall = largeFirst ? second : first;
-    largeKiB.push_back(ofLarge.peakKiB);
-    smallKiB.push_back(ofSmall.peakKiB);
-    std::printf(
-        "1 GiB file %.0f KiB (%.0f before the transfer), 1 MiB file %.0f KiB (%.0f before)\n",
-        ofLarge.peakKiB, ofLarge.beforeTransferKiB, ofSmall.peakKiB, ofSmall.beforeTransferKiB);
-    std::fflush(stdout);
+void Report(const std::vector<Transfer>& transfers, int runs) {
+    const double small = MedianOf(transfers[0].peaksKiB);
+    const double large = MedianOf(transfers[1].peaksKiB);
+    const double site = MedianOf(transfers[2].peaksKiB);
+    std::printf("peak resident memory, 1 GiB file: %.0f KiB (median of %d processes)\n", large,
+                runs);
+    std::printf("peak resident memory, 1 MiB file: %.0f KiB\n", small);
+    std::printf("peak resident memory, 8 streams of 1 GiB: %.0f KiB\n", site);
+    std::printf("peak memory growth: %+.0f KiB (goal: at most %.0f KiB)\n", large - small,
+                kOneStreamGoalKiB);
+    std::printf("peak memory ratio: %.3f\n", large / small);
+    std::printf("8-stream memory growth: %+.0f KiB (goal: at most %.0f KiB)\n", site - small,
+                kSiteGoalKiB);
+    std::printf("8-stream memory ratio: %.3f\n", site / small);
 }
 
 int CompareSizes(int runs) {
     ScratchFolder scratch;
-    const std::string small = scratch.Path("firmware-1MiB.bin");
-    const std::string large = scratch.Path("firmware-1GiB.bin");
-    MakeSparseFile(small, kSmallFile);
-    MakeSparseFile(large, kLargeFile);
-    std::vector<double> smallKiB;
-    std::vector<double> largeKiB;
+    std::vector<Transfer> transfers = {
+        {"1 MiB file", scratch.Path("firmware-1MiB.bin"), 1, {}},
+        {"1 GiB file", scratch.Path("firmware-1GiB.bin"), 1, {}},
+        {"8 streams of 1 GiB", scratch.Path("firmware-1GiB.bin"), kSiteStreams, {}},
+    };
+    MakeSparseFile(transfers[0].file, kSmallFile);
+    MakeSparseFile(transfers[1].file, kLargeFile);
     for (int run = 0; run < runs; ++run) {
-        std::printf("run %d: ", run + 1);
-        RunPair(small, large, run % 2, smallKiB, largeKiB);
+        std::printf("run %d:", run + 1);
+        for (std::size_t turn = 0; turn < transfers.size(); ++turn)
+            MeasureInProcessOfItsOwn(transfers[run % 2 ? transfers.size() - 1 - turn : turn]);
+        std::printf("\n");
     }
-    const double largePeak = MedianOf(largeKiB);
-    const double smallPeak = MedianOf(smallKiB);
-    std::printf("peak resident memory, 1 GiB file: %.0f KiB (median of %d processes)\n", largePeak,
-                runs);
-    std::printf("peak resident memory, 1 MiB file: %.0f KiB\n", smallPeak);
-    std::printf("peak memory growth: %+.0f KiB (goal: at most %.0f KiB)\n", largePeak - smallPeak,
-                kGoalKiB);
-    std::printf("peak memory ratio: %.3f\n", largePeak / smallPeak);
+    Report(transfers, runs);
     return 0;
 }
 
@@ -99,8 +114,8 @@ int CompareSizes(int runs) {
 int main(int argc, char** argv) {
     std::signal(SIGPIPE, SIG_IGN);
     try {
-        if (argc == 3 && std::string(argv[1]) == "--transfer")
-            return TransferOnce(argc, argv, argv[2]);
+        if (argc == 4 && std::string(argv[1]) == "--transfer")
+            return TransferOnce(argc, argv, argv[2], std::stoi(argv[3]));
         return CompareSizes(argc > 1 ? std::stoi(argv[1]) : 3);
     } catch (const std::exception& failure) {
         std::fprintf(stderr, "firmware-memory: %s\n", failure.what());

@@ -14,17 +14,21 @@ constexpr std::size_t kIdentityReplySize = 25;
 constexpr auto kReplyWait = std::chrono::seconds(3);
 
 // The lifetime ends a sink whose benchmark died without stopping it.
-std::vector<std::string> SinkArguments(const std::string& address, std::uint64_t fileSize) {
+std::vector<std::string> SinkArguments(const std::string& address, std::uint64_t fileSize,
+                                       const std::vector<std::string>& readLimits) {
     std::vector<std::string> arguments = {"--address", address, "--access-code", kAccessCode};
     arguments.insert(arguments.end(), {"--discard", "--report-every", std::to_string(fileSize)});
     arguments.insert(arguments.end(), {"--lifetime", "900"});
+    arguments.insert(arguments.end(), readLimits.begin(), readLimits.end());
     return arguments;
 }
 
 } // namespace
 
-FirmwareSink::FirmwareSink(const std::string& address, std::uint64_t fileSize)
-    : m_address(address), m_fileSize(fileSize), m_process(SinkArguments(address, fileSize)) {}
+FirmwareSink::FirmwareSink(const std::string& address, std::uint64_t fileSize,
+                           const std::vector<std::string>& readLimits)
+    : m_address(address), m_fileSize(fileSize),
+      m_process(SinkArguments(address, fileSize, readLimits)) {}
 
 int FirmwareSink::ConnectBack(const std::string& serverAddress) {
     // What the tool's handshake sends: an identity read, then the code and the address.

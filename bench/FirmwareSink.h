@@ -14,7 +14,9 @@
 
 class FirmwareSink {
 public:
-    FirmwareSink(const std::string& address, std::uint64_t fileSize);
+    // `readLimits` are pcs-sim's options that slow its reading, such as --read-rate.
+    FirmwareSink(const std::string& address, std::uint64_t fileSize,
+                 const std::vector<std::string>& readLimits = {});
 
     const std::string& Address() const { return m_address; }
     // Has the sink connect back to the update server at serverAddress, as an accepted access

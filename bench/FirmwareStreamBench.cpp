@@ -34,7 +34,7 @@ void Report(const std::vector<Contender>& contenders, int rounds) {
     std::printf("kestrel transfer: %.1f MiB/s (median of %d rounds)\n", MedianOf(tool), rounds);
     std::printf("plain 4096-byte loop: %.1f MiB/s\n", MedianOf(plain));
     std::printf("sendfile of the whole file: %.1f MiB/s\n", MedianOf(limit));
-    std::printf("kestrel against the loopback limit: %.2f (goal: at least 0.50)\n",
+    std::printf("kestrel against the loopback limit: %.2f (goal: at least 0.60)\n",
                 MedianRatio(tool, limit));
     std::printf("plain loop against the loopback limit: %.2f\n", MedianRatio(plain, limit));
     std::printf("firmware stream ratio: %.2f (median of the rounds' ratios; goal: at least 1.20)\n",

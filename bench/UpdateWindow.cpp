@@ -1,34 +1,25 @@
 #include "UpdateWindow.h"
 
-#include "app/WindowFirmwareTransfer.h"
 #include "platform/MessageBox.h"
 #include "platform/Profile.h"
 #include "res/Messages.h"
 #include "res/resource.h"
-#include "server/serverSocket.h"
 
-#include <QCoreApplication>
-#include <QTimer>
+#include "EventLoopWait.h"
+
 #include <algorithm>
-#include <arpa/inet.h>
+#include <cstdlib>
 #include <stdexcept>
-#include <thread>
 
 namespace {
 
 constexpr auto kHandshakeWait = std::chrono::seconds(15);
-
-void ThrowWithBoxes(const std::string& what, const std::vector<std::string>& boxes) {
-    std::string message = what + "; boxes shown:";
-    for (const std::string& box : boxes)
-        message += " [" + box + "]";
-    throw std::runtime_error(message);
-}
+constexpr auto kFirmwareWait = std::chrono::seconds(300);
 
 } // namespace
 
 UpdateWindow::UpdateWindow(const std::string& pcsAddress, const std::string& serverAddress)
-    : m_pcsAddress(::inet_addr(pcsAddress.c_str())) {
+    : m_pcsAddress(pcsAddress) {
     SetMessageBoxInterceptor([this](const MessageBoxRecord& box) {
         if (box.text == Messages::PasswordSent)
             m_passwordSentAt = std::chrono::steady_clock::now();
@@ -42,7 +33,7 @@ UpdateWindow::UpdateWindow(const std::string& pcsAddress, const std::string& ser
     m_dialog.Create();
     m_dialog.DispatchNotification(IDC_START_SERVER, Notification::Clicked);
     if (std::find(m_boxes.begin(), m_boxes.end(), Messages::ServerEstablished) == m_boxes.end())
-        ThrowWithBoxes("the update server did not start", m_boxes);
+        Fail("the update server did not start");
 }
 
 UpdateWindow::~UpdateWindow() {
@@ -50,41 +41,57 @@ UpdateWindow::~UpdateWindow() {
 }
 
 void UpdateWindow::WaitForPcs(std::chrono::milliseconds limit) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (!g_pServerSocket || !g_pServerSocket->NewestOpenConnectionFrom(m_pcsAddress)) {
-        if (std::chrono::steady_clock::now() >= deadline)
-            ThrowWithBoxes("the PCS did not connect to the update server", m_boxes);
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    RunEventsUntil([this] { return HasLine(m_pcsAddress + Messages::ClientJoined); }, limit,
+                   "the PCS's connection to the update server");
+}
+
+void UpdateWindow::StartFirmware(const std::string& firmwarePath) {
+    m_dialog.m_strFirmwarePath = firmwarePath;
+    m_dialog.DispatchNotification(IDC_UPDATE_NOW, Notification::Clicked);
+}
+
+// The window takes "UPDATE NOW" again once the update has ended, however it ended.
+bool UpdateWindow::TransferRunning() {
+    return !m_dialog.GetDlgItem(IDC_UPDATE_NOW)->GetSafeHwnd()->isEnabled();
+}
+
+void UpdateWindow::WaitForFirmwareSent(std::chrono::milliseconds limit) {
+    const std::size_t boxesBefore = m_boxes.size();
+    RunEventsUntil([this] { return !TransferRunning(); }, limit, "the end of the transfer");
+    const int lines = m_dialog.m_listMessages.GetCount();
+    if (m_boxes.size() != boxesBefore || lines < 2 ||
+        m_dialog.m_listMessages.GetText(lines - 2) != Messages::FirmwareSent)
+        Fail("the transfer did not end as sent");
 }
 
 void UpdateWindow::SendFirmware(const std::string& firmwarePath) {
-    CFile firmware(firmwarePath, CFile::modeRead | CFile::shareExclusive);
-    const std::shared_ptr<CClientSocket> pcs =
-        g_pServerSocket ? g_pServerSocket->NewestOpenConnectionFrom(m_pcsAddress) : nullptr;
-    WindowFirmwareTransfer transfer(firmware, m_dialog);
-    if (transfer.Run(pcs ? pcs->m_hSocket : kNoFirmwareConnection).outcome !=
-        FirmwareStreamOutcome::Sent)
-        ThrowWithBoxes("the transfer did not end as sent", m_boxes);
+    StartFirmware(firmwarePath);
+    WaitForFirmwareSent(kFirmwareWait);
 }
 
 double UpdateWindow::TimeHandshake(const std::string& accessCode) {
     m_dialog.GetDlgItem(IDC_PASSWORD)->SetWindowText(accessCode);
-    const CWinThread* const armed = m_dialog.m_pAccessThread;
     const std::size_t boxesBefore = m_boxes.size();
-    // The worker's steps arrive as events; the timer bounds each wait for them.
-    QTimer wake;
-    wake.start(10);
     const auto started = std::chrono::steady_clock::now();
     m_dialog.DispatchNotification(IDC_SEND_PASSWORD, Notification::Clicked);
-    // The worker arms its successor as its very last step.
-    while (m_dialog.m_pAccessThread == armed) {
-        if (std::chrono::steady_clock::now() - started >= kHandshakeWait)
-            ThrowWithBoxes("the handshake did not end", m_boxes);
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-    }
-    if (m_boxes.size() == boxesBefore || m_boxes.back() != Messages::PasswordSent)
-        ThrowWithBoxes("the handshake did not send the code", m_boxes);
+    // The run has ended once "Send password" is armed again.
+    RunEventsUntil([&] { return m_boxes.size() > boxesBefore && m_dialog.IsAccessArmed(); },
+                   kHandshakeWait, "the end of the handshake");
+    if (m_boxes.back() != Messages::PasswordSent)
+        Fail("the handshake did not send the code");
     return std::chrono::duration<double>(m_passwordSentAt - started).count();
+}
+
+bool UpdateWindow::HasLine(const std::string& line) {
+    for (int index = m_dialog.m_listMessages.GetCount() - 1; index >= 0; --index)
+        if (m_dialog.m_listMessages.GetText(index) == line)
+            return true;
+    return false;
+}
+
+void UpdateWindow::Fail(const std::string& what) const {
+    std::string message = what + "; boxes shown:";
+    for (const std::string& box : m_boxes)
+        message += " [" + box + "]";
+    throw std::runtime_error(message);
 }

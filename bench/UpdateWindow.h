@@ -1,7 +1,7 @@
 // The tool's main window on the offscreen platform with its update server started. The
-// firmware goes out through the transfer that "UPDATE NOW" runs: pieces sent from the file,
-// the window's waiting events handled between pieces, the progress bar moved after each.
-// The handshake runs on the window's own worker, as "Send password" starts it.
+// firmware goes out as "UPDATE NOW" sends it: through the window's update session, on the
+// event loop, the progress bar following the PCS. The handshake runs as "Send password"
+// starts it.
 #pragma once
 
 #include "app/KestrelDlg.h"
@@ -22,15 +22,25 @@ public:
 
     // Handles the window's events until the PCS has connected to the update server.
     void WaitForPcs(std::chrono::milliseconds limit);
-    // Throws unless the transfer ends as sent.
+    // Presses "UPDATE NOW" with this file chosen; returns at once.
+    void StartFirmware(const std::string& firmwarePath);
+    // Handles the window's events until the transfer has ended; throws unless it was sent.
+    void WaitForFirmwareSent(std::chrono::milliseconds limit);
+    // After StartFirmware: whether the transfer is still under way ("UPDATE NOW" stays
+    // disabled until it ends).
+    bool TransferRunning();
     void SendFirmware(const std::string& firmwarePath);
     // Types accessCode, presses "Send password" and gives the seconds until the box that
     // says the code went out is asked for; the boxes themselves take no time here. Throws
     // when the run ends any other way.
     double TimeHandshake(const std::string& accessCode);
+    QWidget& Widget() { return *m_dialog.GetSafeHwnd(); }
 
 private:
-    std::uint32_t m_pcsAddress; // network order
+    bool HasLine(const std::string& line);
+    [[noreturn]] void Fail(const std::string& what) const;
+
+    std::string m_pcsAddress;
     std::vector<std::string> m_boxes;
     std::chrono::steady_clock::time_point m_passwordSentAt;
     CKestrelDlg m_dialog;

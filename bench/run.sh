@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Reproduces every figure of the README's Performance table: installs what the benchmarks
-# need, builds build-bench (Release, with the benchmarks), runs the five benchmarks and
-# prints the table. Every Kestrel figure but the handshake's is a ratio against a peer
-# measured in the same run.
+# need, builds build-bench (Release, with the benchmarks), runs the benchmarks and prints the
+# table. Every Kestrel figure but the handshake's and the stop latencies is a ratio against a
+# peer measured in the same run.
 # Usage: bench/run.sh
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -12,8 +12,7 @@ trap 'rm -rf "$logs"' EXIT
 
 KESTREL_SETUP_EXTRAS=bench "$root/scripts/setup.sh"
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DKESTREL_BENCH=ON >/dev/null
-cmake --build "$build" -j2 --target kestrel kestrel-cli pcs-sim startup-probe bare-dialog plain-qt-window \
-    firmware-stream firmware-memory batch-exchange handshake
+cmake --build "$build" -j2 --target kestrel-bench
 
 # Port 502 on loopback only, in a network namespace of the run's own.
 in_loopback_only() {
@@ -33,6 +32,9 @@ run batch "$build/bench/batch-exchange"
 run handshake "$build/bench/handshake"
 run startup "$root/bench/startup.sh" "$build"
 run cli "$root/bench/cli-startup.sh" "$build"
+run window "$build/bench/window-responsiveness"
+run stop "$root/bench/stop-latency.sh" "$build"
+run site "$root/bench/site-update.sh" "$build"
 
 # The first number after PREFIX on the line of a benchmark's output that starts with PREFIX.
 figure() {
@@ -41,10 +43,11 @@ figure() {
         if (match(rest, /[-+]?[0-9]+(\.[0-9]+)?/)) { print substr(rest, RSTART, RLENGTH); exit }
     }' "$logs/$1.txt"
 }
-# "met" or "not met": whether VALUE OP LIMIT holds, OP being <= or >=.
+# "met" or "not met": whether VALUE OP LIMIT holds, OP being <=, < or >=.
 verdict() {
-    awk -v value="$1" -v op="$2" -v limit="$3" \
-        'BEGIN { met = (op == "<=") ? value <= limit : value >= limit; print met ? "met" : "not met" }'
+    awk -v value="$1" -v op="$2" -v limit="$3" 'BEGIN {
+        met = (op == "<=") ? value <= limit : (op == "<") ? value < limit : value >= limit
+        print met ? "met" : "not met" }'
 }
 
 tool=$(figure stream "kestrel transfer:")
@@ -57,7 +60,10 @@ large=$(figure memory "peak resident memory, 1 GiB file:")
 small=$(figure memory "peak resident memory, 1 MiB file:")
 growth=$(figure memory "peak memory growth:")
 memory_ratio=$(figure memory "peak memory ratio:")
-writer=$(figure batch "batch writer:")
+eight=$(figure memory "peak resident memory, 8 streams of 1 GiB:")
+eight_growth=$(figure memory "8-stream memory growth:")
+eight_ratio=$(figure memory "8-stream memory ratio:")
+writer=$(figure batch "batch session:")
 libmodbus=$(figure batch "libmodbus modbus_write_register:")
 batch_ratio=$(figure batch "batch exchange ratio:")
 handshake=$(figure handshake "handshake:")
@@ -72,22 +78,37 @@ read -r cli_version_ms cli_check_ms mbpoll_ms < <(awk '/^cli  version:/ { print 
 cli_version_ratio=$(figure cli "cli version ratio:")
 cli_check_ratio=$(figure cli "cli check ratio:")
 bare_memory_ratio=$(awk '/^bare dialog ratio:/ { sub(/.*peak memory /, ""); print $1 + 0 }' "$logs/startup.txt")
+window_idle=$(figure window "idle window: median")
+window_busy=$(figure window "window during a transfer: median")
+window_slowest=$(figure window "slowest round trip during a transfer:")
+window_ratio=$(figure window "window responsiveness ratio:")
+# stop during ...: median MS ms, slowest MS ms (...)
+read -r stop_handshake stop_handshake_slowest < <(awk '/^stop during a handshake:/ { print $6, $9 }' "$logs/stop.txt")
+read -r stop_final stop_final_slowest < <(awk '/^stop during the final/ { print $8, $11 }' "$logs/stop.txt")
+read -r site_one site_all < <(awk '/^site  one PCS:/ { print $4, $8 }' "$logs/site.txt")
+site_streams=$(figure site "site streams ratio:")
+site_ratio=$(figure site "site ratio:")
 
 cat <<TABLE
 
-Ratios of the stream and the batch exchange are medians of each round's own ratio.
+Ratios of the stream, the batch exchange and the site are medians of each round's own ratio.
 
 | Figure | Kestrel | Peer | Ratio | Goal |
 | --- | --- | --- | --- | --- |
 | Firmware stream, 256 MiB to pcs-sim on loopback | $tool MiB/s | $plain MiB/s (plain blocking loop, same 4096-byte pieces) | $stream_ratio | at least 1.2: $(verdict "$stream_ratio" ">=" 1.2) |
-| Firmware stream against the loopback limit | $tool MiB/s | $limit MiB/s (sendfile of the whole file) | $tool_of_limit | at least 0.5: $(verdict "$tool_of_limit" ">=" 0.5) |
+| Firmware stream against the loopback limit | $tool MiB/s | $limit MiB/s (sendfile of the whole file) | $tool_of_limit | at least 0.6: $(verdict "$tool_of_limit" ">=" 0.6) |
 | Plain loop against the loopback limit | $plain MiB/s | $limit MiB/s (sendfile of the whole file) | $plain_of_limit | none (for reference) |
-| Peak memory (VmHWM) of a 1 GiB transfer, each size in a process of its own | $large KiB | $small KiB (1 MiB transfer) | $memory_ratio ($growth KiB) | growth at most 2048 KiB: $(verdict "$growth" "<=" 2048) |
+| Peak memory (VmHWM) of a 1 GiB transfer through the update session, each size in a process of its own | $large KiB | $small KiB (1 MiB transfer) | $memory_ratio ($growth KiB) | growth at most 2048 KiB: $(verdict "$growth" "<=" 2048) |
+| Peak memory of 8 streams of a 1 GiB file at once (8 PCS), in a process of its own | $eight KiB | $small KiB (one 1 MiB transfer) | $eight_ratio ($eight_growth KiB) | growth at most 4096 KiB: $(verdict "$eight_growth" "<=" 4096) |
+| Window responsiveness during a transfer to a PCS reading about 1 MB/s: round trip of an event posted to the window | $window_busy ms median, $window_slowest ms slowest | $window_idle ms median (the same window idle) | $window_ratio | at most 2.0: $(verdict "$window_ratio" "<=" 2.0); slowest under 50 ms: $(verdict "$window_slowest" "<" 50) |
+| Stop latency: SIGINT to exit of \`kestrel-cli update\` during a handshake (silent PCS, five local addresses) | $stop_handshake ms median, $stop_handshake_slowest ms slowest | none | none | slowest under 200 ms: $(verdict "$stop_handshake_slowest" "<" 200) |
+| Stop latency: SIGINT to exit during the final-acknowledgement wait (PCS stopped reading) | $stop_final ms median, $stop_final_slowest ms slowest | none | none | slowest under 200 ms: $(verdict "$stop_final_slowest" "<" 200) |
+| Site of 8 PCS, 8 MiB each at about 2 MB/s, one \`kestrel-cli update\` per PCS started together | $site_all s | $site_one s (one PCS alone) | $site_ratio (streams alone: $site_streams) | at most 1.2: $(verdict "$site_ratio" "<=" 1.2) |
 | Batch exchange, 1,000 single-register writes without pause | $writer µs each | $libmodbus µs each (libmodbus modbus_write_register) | $batch_ratio | at most 1.0: $(verdict "$batch_ratio" "<=" 1.0) |
 | Start-up to the first mapped window | $shown_ms ms | $plain_ms ms (the same window built directly with Qt widgets) | $startup_ratio | at most 1.1: $(verdict "$startup_ratio" "<=" 1.1) |
 | Peak memory at start-up | $shown_kib KiB | $plain_kib KiB (the same peer) | $startup_memory_ratio | at most 1.1: $(verdict "$startup_memory_ratio" "<=" 1.1) |
 | Start-up against an empty dialog | $shown_ms ms, $shown_kib KiB | $bare_ms ms, $bare_kib KiB (bare Qt program showing an empty dialog) | $bare_ratio time, $bare_memory_ratio memory | none (for reference) |
 | Handshake, Send password to "Password sent successful！", PCS answering at once, boxes excluded | $handshake ms (of which the access-code check alone $code_check ms) | none | none | none (for tracking) |
-| `kestrel-cli --version` | $cli_version_ms ms | $mbpoll_ms ms (mbpoll, one read of the identity registers) | $cli_version_ratio | at most 1.2: $(verdict "$cli_version_ratio" "<=" 1.2) |
-| `kestrel-cli check` against pcs-sim | $cli_check_ms ms | $mbpoll_ms ms (the same mbpoll read) | $cli_check_ratio | at most 1.2: $(verdict "$cli_check_ratio" "<=" 1.2) |
+| \`kestrel-cli --version\` | $cli_version_ms ms | $mbpoll_ms ms (mbpoll, one read of the identity registers) | $cli_version_ratio | at most 1.2: $(verdict "$cli_version_ratio" "<=" 1.2) |
+| \`kestrel-cli check\` against pcs-sim | $cli_check_ms ms | $mbpoll_ms ms (the same mbpoll read) | $cli_check_ratio | at most 1.2: $(verdict "$cli_check_ratio" "<=" 1.2) |
 TABLE

@@ -1,0 +1,77 @@
+#!/usr/bin/env bash
+# A site of eight PCS: the time from start to exit of updating eight PCS at once, each
+# reading the firmware at about 2 MB a second, against updating one PCS alone the same way.
+# kestrel-cli's update takes one PCS, so the site is eight kestrel-cli processes started
+# together, one per PCS, each with an update server address and a copy of the file of its own;
+# the site's time is that of the last to end. The streams' own time, from the first piece to
+# the last acknowledgement as kestrel-cli reports it, is shown apart: the rest is start-up and
+# handshakes. Rounds in turns, medians; the ratios come last.
+# Run inside a loopback-only network namespace (bench/run.sh does).
+# Usage: bench/site-update.sh BUILD_DIR [ROUNDS]
+set -euo pipefail
+build="$1"
+rounds="${2:-5}"
+work="$(mktemp -d)"
+# shellcheck source=bench/cli-fixture.sh
+source "$(dirname "${BASH_SOURCE[0]}")/cli-fixture.sh"
+store_access_code
+
+site=8
+head -c $((8 << 20)) /dev/urandom >"$work/firmware.bin"
+for ((pcs = 1; pcs <= site; pcs++)); do
+    # Each process opens its file for itself alone.
+    cp "$work/firmware.bin" "$work/firmware.$pcs.bin"
+    start_sim "$work/sim.$pcs.log" --address "127.0.0.$((pcs + 1))" --discard --read-rate 2000000
+done
+
+# update_pcs COUNT: microseconds until COUNT kestrel-cli processes, started together, have
+# all updated their PCS, and the milliseconds of the slowest stream.
+update_pcs() {
+    local start pids=() pcs status
+    rm -f "$work"/cli.*.out
+    start=$(now_us)
+    for ((pcs = 1; pcs <= $1; pcs++)); do
+        KESTREL_LOCAL_ADDRESSES="127.0.1.$pcs" "$build/cli/kestrel-cli" --json update \
+            "127.0.0.$((pcs + 1))" "$work/firmware.$pcs.bin" <"$work/code.txt" \
+            >"$work/cli.$pcs.out" 2>&1 &
+        pids+=($!)
+    done
+    for pcs in "${!pids[@]}"; do
+        status=0
+        wait "${pids[$pcs]}" || status=$?
+        if ((status != 0)); then
+            echo "kestrel-cli for PCS $((pcs + 1)) ended with $status:" >&2
+            cat "$work/cli.$((pcs + 1)).out" >&2
+            exit 1
+        fi
+    done
+    local took=$(($(now_us) - start))
+    # Each process's last progress event comes as its stream ends.
+    echo "$took $(cat "$work"/cli.*.out | sed -n 's/.*"progress".*"elapsed_ms":\([0-9]*\).*/\1/p' | sort -n | tail -n 1)"
+}
+
+# One warm-up round, not counted; the order turns every round.
+for ((round = 0; round <= rounds; round++)); do
+    if ((round % 2)); then
+        read -r one one_stream < <(update_pcs 1)
+        read -r all all_stream < <(update_pcs "$site")
+    else
+        read -r all all_stream < <(update_pcs "$site")
+        read -r one one_stream < <(update_pcs 1)
+    fi
+    echo "round $round: one PCS $((one / 1000)) ms (stream $one_stream ms)," \
+        "$site PCS $((all / 1000)) ms (slowest stream $all_stream ms)$( ((round)) || echo ' (warm-up, not counted)')"
+    if ((round > 0)); then
+        echo "$one" >>"$work/one.txt"
+        echo "$all" >>"$work/all.txt"
+        awk -v a="$all" -v o="$one" 'BEGIN { print a / o }' >>"$work/ratio.txt"
+        awk -v a="$all_stream" -v o="$one_stream" 'BEGIN { print a / o }' >>"$work/stream-ratio.txt"
+    fi
+done
+
+awk -v o="$(median "$work/one.txt")" -v a="$(median "$work/all.txt")" \
+    -v r="$(median "$work/ratio.txt")" -v s="$(median "$work/stream-ratio.txt")" -v n="$rounds" 'BEGIN {
+    printf "site  one PCS: %.2f s   8 PCS: %.2f s   (8 MiB each at about 2 MB/s, median of %d rounds)\n", o / 1e6, a / 1e6, n
+    printf "site streams ratio: %.2f (the slowest of the eight streams against the one, without start-up and handshakes)\n", s
+    printf "site ratio: %.2f (median of the rounds'"'"' ratios; goal: at most 1.2)\n", r
+}'
