@@ -1,10 +1,14 @@
 // kestrel-cli: Kestrel's checks, batch runs and firmware update for scripts and SSH sessions.
 #include "cli/CheckCommand.h"
 #include "cli/CliArguments.h"
+#include "cli/CliHelp.h"
 #include "cli/ExitStatus.h"
 #include "cli/Interruption.h"
+#include "cli/Ipv4Text.h"
+#include "cli/Preflight.h"
 #include "cli/UpdateCommand.h"
 #include "cli/WriteCommand.h"
+#include "platform/ProgramStart.h"
 #include "res/Messages.h"
 
 #include <QCoreApplication>
@@ -12,8 +16,7 @@
 
 namespace {
 
-int Run(const CliRequest& request) {
-    EventOutput output(request.json);
+int Run(const CliRequest& request, EventOutput& output) {
     try {
         switch (request.command) {
         case CliCommand::Check:
@@ -34,26 +37,42 @@ int Run(const CliRequest& request) {
     return kExitUsage;
 }
 
+int ReportUsageError(const UsageError& error) {
+    OutputStyle style;
+    style.json = error.json;
+    EventOutput output(style);
+    output.Error("kestrel-cli: " + error.reason + Messages::Cli::SeeHelp,
+                 Event("usage_error").Text("text", error.reason).Number("exit", kExitUsage));
+    return kExitUsage;
+}
+
+OutputStyle StyleOf(const CliRequest& request) {
+    // With one PCS every event is about it.
+    const std::string pcs = request.pcs.size() == 1 ? FormatIpv4(request.pcs.front()) : "";
+    return {request.json, request.quiet, request.verbose, pcs};
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
+    OpenStandardDescriptors();
+    IgnoreBrokenPipes();
     // The update server's sockets report through Qt Core's event loop; no display is needed.
     QCoreApplication application(argc, argv);
-    QCoreApplication::setApplicationName("kestrel-cli");
-    QCoreApplication::setApplicationVersion(KESTREL_VERSION);
     const auto parsed = ParseCliArguments(QCoreApplication::arguments());
-    if (const UsageError* error = std::get_if<UsageError>(&parsed)) {
-        std::fprintf(stderr, "kestrel-cli: %s\n", error->reason.c_str());
-        return kExitUsage;
-    }
+    if (const UsageError* error = std::get_if<UsageError>(&parsed))
+        return ReportUsageError(*error);
     const CliRequest& request = std::get<CliRequest>(parsed);
     if (request.command == CliCommand::Help || request.command == CliCommand::Version) {
         const std::string text = request.command == CliCommand::Help
-                                     ? CliHelpText()
+                                     ? CliHelpText(request.helpTopic)
                                      : "kestrel-cli " KESTREL_VERSION "\n";
         std::fputs(text.c_str(), stdout);
         return kExitDone;
     }
+    if (const std::optional<UsageError> error = CheckRequestFiles(request))
+        return ReportUsageError(*error);
     CatchInterruptions();
-    return Run(request);
+    EventOutput output(StyleOf(request));
+    return Run(request, output);
 }

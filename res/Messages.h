@@ -83,5 +83,6 @@ inline constexpr const char* Interrupted = "interrupted";
 inline constexpr const char* SummaryOf = " of ";
 inline constexpr const char* SummaryDone = " PCS done";
 inline constexpr const char* CannotOpenFirmware = "cannot open the firmware file: ";
+inline constexpr const char* SeeHelp = " (see kestrel-cli --help)";
 } // namespace Cli
 } // namespace Messages
