@@ -16,7 +16,8 @@ void ThrowIf(bool failed, const char* what) {
 
 } // namespace
 
-CliProcess::CliProcess(const std::vector<std::string>& arguments, const std::string& input) {
+CliProcess::CliProcess(const std::vector<std::string>& arguments, const std::string& input,
+                       CliStreams streams) {
     int in[2], out[2], err[2];
     ThrowIf(::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0 ||
                 ::pipe2(err, O_CLOEXEC) != 0,
@@ -24,9 +25,14 @@ CliProcess::CliProcess(const std::vector<std::string>& arguments, const std::str
     pid_ = ::fork();
     ThrowIf(pid_ < 0, "fork");
     if (pid_ == 0) {
-        ::dup2(in[0], STDIN_FILENO);
-        ::dup2(out[1], STDOUT_FILENO);
         ::dup2(err[1], STDERR_FILENO);
+        if (streams == CliStreams::InputAndOutputClosed) {
+            ::close(STDIN_FILENO);
+            ::close(STDOUT_FILENO);
+        } else {
+            ::dup2(in[0], STDIN_FILENO);
+            ::dup2(out[1], STDOUT_FILENO);
+        }
         std::vector<char*> argv{const_cast<char*>(KESTREL_CLI_PATH)};
         for (const std::string& argument : arguments)
             argv.push_back(const_cast<char*>(argument.c_str()));
@@ -124,8 +130,9 @@ std::string CliProcess::ErrorText() const {
     return errorText_;
 }
 
-CliRun RunCli(const std::vector<std::string>& arguments, const std::string& input) {
-    CliProcess process(arguments, input);
+CliRun RunCli(const std::vector<std::string>& arguments, const std::string& input,
+              CliStreams streams) {
+    CliProcess process(arguments, input, streams);
     CliRun run;
     run.status = process.WaitForExit(std::chrono::seconds(60)).value_or(-1);
     // The readers see the end of both streams once the process has gone.

@@ -12,10 +12,15 @@
 #include <thread>
 #include <vector>
 
+// How the program's standard input and output are given: as pipes, or closed as `<&- >&-`
+// leaves them (standard error stays a pipe).
+enum class CliStreams { Piped, InputAndOutputClosed };
+
 class CliProcess {
 public:
     // Throws std::runtime_error when it cannot start.
-    CliProcess(const std::vector<std::string>& arguments, const std::string& input);
+    CliProcess(const std::vector<std::string>& arguments, const std::string& input,
+               CliStreams streams = CliStreams::Piped);
     ~CliProcess(); // kills it if it still runs
     CliProcess(const CliProcess&) = delete;
     CliProcess& operator=(const CliProcess&) = delete;
@@ -51,4 +56,5 @@ struct CliRun {
     std::vector<std::string> lines;
     std::string errorText;
 };
-CliRun RunCli(const std::vector<std::string>& arguments, const std::string& input = {});
+CliRun RunCli(const std::vector<std::string>& arguments, const std::string& input = {},
+              CliStreams streams = CliStreams::Piped);

@@ -93,7 +93,8 @@ TEST_F(CliUpdate, WrongCodeSendsNothing) {
 TEST_F(CliUpdate, NoCodeOnInputIsAUsageError) {
     const CliRun run = RunCli({"update", m_pcsAddress, MakeFirmware(10).string()}, "");
     EXPECT_EQ(run.status, 2);
-    EXPECT_EQ(run.lines, std::vector<std::string>{Messages::Cli::NoAccessCode});
+    EXPECT_TRUE(run.lines.empty());
+    EXPECT_NE(run.errorText.find(Messages::Cli::NoAccessCode), std::string::npos);
 }
 
 TEST_F(CliUpdate, NoConnectBackWithinTheWait) {
@@ -140,6 +141,18 @@ TEST_F(CliUpdate, PcsDroppingFailsTheTransfer) {
     ASSERT_EQ(transfer.size(), 1u);
     EXPECT_EQ(transfer[0].at("text"), Messages::ConnectionDown);
     EXPECT_LT(std::stoull(transfer[0].at("acknowledged")), std::uint64_t{2} << 20);
+}
+
+// A PCS that closes without reading leaves the next send nothing to write to: the run says
+// so, where a SIGPIPE would have ended it with 141 and no word.
+TEST_F(CliUpdate, APcsThatClosesWithoutReadingEndsConnectionDown) {
+    StartPcs({"--drop-after", "0"});
+    const CliRun run = RunCli({"--json", "update", m_pcsAddress, MakeFirmware(8 << 20).string()},
+                              kAccessCode + "\n");
+    EXPECT_EQ(run.status, 1) << run.errorText;
+    const auto transfer = Named(run.lines, "transfer");
+    ASSERT_EQ(transfer.size(), 1u);
+    EXPECT_EQ(transfer[0].at("text"), Messages::ConnectionDown);
 }
 
 TEST_F(CliUpdate, CtrlCStopsATransferUnderWay) {
