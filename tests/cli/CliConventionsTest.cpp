@@ -82,8 +82,7 @@ TEST_F(CliConventions, EveryJsonEventHasItsTimeAndPcs) {
     const CliRun run =
         RunCli({"--json", "write", m_pcsAddress, WriteFile("list.ini", "4096\n1\n4097\n2\n")});
     EXPECT_EQ(run.status, 0) << run.errorText;
-    const QRegularExpression utcMilliseconds(
-        R"(^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z$)");
+    const QRegularExpression utcMilliseconds(R"(^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z$)");
     ASSERT_EQ(run.lines.size(), 3u);
     for (auto& event : JsonEvents(run.lines)) {
         EXPECT_TRUE(utcMilliseconds.match(QString::fromStdString(event["time"])).hasMatch())
