@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
+#include <pty.h>
 #include <stdexcept>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -14,14 +15,24 @@ void ThrowIf(bool failed, const char* what) {
         throw std::runtime_error(what);
 }
 
+// A pipe, or a pseudo-terminal whose controlling side is read as a pipe's reading end is.
+void OpenErrorStream(int ends[2], CliStreams streams) {
+    if (streams != CliStreams::ErrorOnTerminal) {
+        ThrowIf(::pipe2(ends, O_CLOEXEC) != 0, "pipe");
+        return;
+    }
+    ThrowIf(::openpty(&ends[0], &ends[1], nullptr, nullptr, nullptr) != 0, "openpty");
+    ::fcntl(ends[0], F_SETFD, FD_CLOEXEC);
+    ::fcntl(ends[1], F_SETFD, FD_CLOEXEC);
+}
+
 } // namespace
 
 CliProcess::CliProcess(const std::vector<std::string>& arguments, const std::string& input,
                        CliStreams streams) {
     int in[2], out[2], err[2];
-    ThrowIf(::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0 ||
-                ::pipe2(err, O_CLOEXEC) != 0,
-            "pipe");
+    ThrowIf(::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0, "pipe");
+    OpenErrorStream(err, streams);
     pid_ = ::fork();
     ThrowIf(pid_ < 0, "fork");
     if (pid_ == 0) {
@@ -66,6 +77,7 @@ void CliProcess::Read(int fd, bool lines) {
         const ssize_t got = ::read(fd, buffer, sizeof buffer);
         if (got < 0 && errno == EINTR)
             continue;
+        // A terminal's controlling side ends with EIO once the program has closed its side.
         if (got <= 0)
             break;
         const std::lock_guard lock(mutex_);

@@ -12,9 +12,10 @@
 #include <thread>
 #include <vector>
 
-// How the program's standard input and output are given: as pipes, or closed as `<&- >&-`
-// leaves them (standard error stays a pipe).
-enum class CliStreams { Piped, InputAndOutputClosed };
+// How the program's standard streams are given: as pipes; with input and output closed as
+// `<&- >&-` leaves them; or with standard error on a terminal of its own, where a progress
+// bar shows.
+enum class CliStreams { Piped, InputAndOutputClosed, ErrorOnTerminal };
 
 class CliProcess {
 public:
