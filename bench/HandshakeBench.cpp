@@ -3,7 +3,7 @@
 // once and take no time. No peer: the figure is for tracking. One warm-up run is not counted.
 // The check of the typed code against its stored record is timed on its own too, since the
 // key derivation is slow on purpose.
-#include "app/AccessCodeRecord.h"
+#include "access/AccessCodeRecord.h"
 #include "platform/Profile.h"
 
 #include "Figures.h"
