@@ -54,6 +54,20 @@ std::optional<UsageError> AddTargets(CliRequest& request, QStringList operands) 
     return AddPcs(request, operands);
 }
 
+// Sets `target` (seconds, or optional seconds) from the option when it is given.
+template <typename Target>
+std::optional<UsageError> TakeSeconds(const QCommandLineParser& parser,
+                                      const QCommandLineOption& option, Target& target) {
+    if (!parser.isSet(option))
+        return std::nullopt;
+    const std::optional<std::chrono::seconds> seconds = Seconds(parser.value(option));
+    if (!seconds)
+        return UsageError{"--" + option.names().first().toStdString() +
+                          " needs a number of seconds from 1 to 86400"};
+    target = *seconds;
+    return std::nullopt;
+}
+
 std::optional<UsageError> AddValues(CliRequest& request, const QCommandLineParser& parser) {
     const CliOptions& options = TheCliOptions();
     if (parser.isSet(options.serverIp)) {
@@ -61,21 +75,12 @@ std::optional<UsageError> AddValues(CliRequest& request, const QCommandLineParse
         if (!request.serverAddress)
             return UsageError{"--server-ip needs an IPv4 address"};
     }
-    for (const auto& [option, target] :
-         {std::pair{&options.wait, &request.wait}, {&options.stallTimeout, &request.stallTimeout}})
-        if (parser.isSet(*option)) {
-            const std::optional<std::chrono::seconds> seconds = Seconds(parser.value(*option));
-            if (!seconds)
-                return UsageError{"--" + option->names().first().toStdString() +
-                                  " needs a number of seconds from 1 to 86400"};
-            *target = *seconds;
-        }
-    if (parser.isSet(options.timeout)) {
-        request.timeout = Seconds(parser.value(options.timeout));
-        if (!request.timeout)
-            return UsageError{"--timeout needs a number of seconds from 1 to 86400"};
-    }
-    return std::nullopt;
+    std::optional<UsageError> error = TakeSeconds(parser, options.wait, request.wait);
+    if (!error)
+        error = TakeSeconds(parser, options.stallTimeout, request.stallTimeout);
+    if (!error)
+        error = TakeSeconds(parser, options.timeout, request.timeout);
+    return error;
 }
 
 std::optional<UsageError> AddDigest(CliRequest& request, const QCommandLineParser& parser) {

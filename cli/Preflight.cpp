@@ -17,3 +17,18 @@ std::optional<UsageError> CheckRequestFiles(const CliRequest& request) {
         return UsageError{request.file + ": " + *reason, request.json};
     return std::nullopt;
 }
+
+std::optional<UsageError> RefuseOptionsNotYetCarriedOut(const CliRequest& request) {
+    std::string refused;
+    if (request.dryRun)
+        refused = "--dry-run";
+    else if (request.sha256)
+        refused = "--sha256";
+    else if (request.command == CliCommand::Write && request.file == kStandardInput)
+        refused = "a register list on standard input";
+    else if (request.command == CliCommand::Update && request.pcs.size() > 1)
+        refused = "update of several PCS";
+    if (refused.empty())
+        return std::nullopt;
+    return UsageError{refused + " is not available in this version yet", request.json};
+}

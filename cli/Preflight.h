@@ -7,3 +7,7 @@
 #include <optional>
 
 std::optional<UsageError> CheckRequestFiles(const CliRequest& request);
+
+// Options that are parsed but not yet carried out by the commands. Each is refused rather
+// than ignored: ignored, --dry-run would write and --sha256 would send an unchecked file.
+std::optional<UsageError> RefuseOptionsNotYetCarriedOut(const CliRequest& request);

@@ -70,7 +70,10 @@ int main(int argc, char* argv[]) {
         std::fputs(text.c_str(), stdout);
         return kExitDone;
     }
-    if (const std::optional<UsageError> error = CheckRequestFiles(request))
+    std::optional<UsageError> error = RefuseOptionsNotYetCarriedOut(request);
+    if (!error)
+        error = CheckRequestFiles(request);
+    if (error)
         return ReportUsageError(*error);
     CatchInterruptions();
     EventOutput output(StyleOf(request));

@@ -52,6 +52,28 @@ TEST_F(CliConventions, AFileThatCannotBeReadIsNamedBeforeAnyConnection) {
     EXPECT_EQ(m_pcs->EventsNamed("connection").size(), 1u);
 }
 
+// Until the commands carry these out, they are refused: a dry run must never write.
+TEST_F(CliConventions, OptionsNotCarriedOutYetAreRefusedBeforeAnyConnection) {
+    StartPcs();
+    const std::string list = WriteFile("list.ini", "4096\n1\n").string();
+    const std::string firmware = WriteFile("fw.bin", "firmware").string();
+    const std::string digest(64, 'a');
+    const std::vector<std::string> refused[] = {
+        {"write", "--dry-run", m_pcsAddress, list},
+        {"write", m_pcsAddress, "-"},
+        {"update", "--sha256", digest, m_pcsAddress, firmware},
+        {"update", m_pcsAddress, m_pcsAddress, firmware},
+    };
+    for (const auto& words : refused) {
+        const CliRun run = RunCli(words, "4096\n1\n");
+        EXPECT_EQ(run.status, 2) << words[1];
+        EXPECT_NE(run.errorText.find("not available"), std::string::npos) << run.errorText;
+    }
+    const CliRun good = RunCli({"write", m_pcsAddress, WriteFile("good.ini", "4097\n2\n")});
+    EXPECT_EQ(good.status, 0) << good.errorText;
+    EXPECT_EQ(m_pcs->EventsNamed("connection").size(), 1u);
+}
+
 TEST_F(CliConventions, UsageErrorsAreOneLineWithAPointerToHelp) {
     const std::vector<std::string> wrong[] = {
         {"write"}, {"chek", m_pcsAddress}, {"check", m_pcsAddress, "--bogus"}};
