@@ -6,7 +6,7 @@
 namespace {
 
 constexpr std::string_view kScheme = "pbkdf2-sha256";
-constexpr int kIterations = 100000;
+constexpr int kIterations = 600000; // new records; a stored record keeps its own count
 constexpr std::size_t kSaltLength = 16;
 constexpr std::size_t kLongestSalt = 64; // a longer one is damage, and costs every try
 constexpr int kHashLength = 32;

@@ -30,6 +30,7 @@ run stream "$build/bench/firmware-stream"
 run memory "$build/bench/firmware-memory"
 run batch "$build/bench/batch-exchange"
 run handshake "$build/bench/handshake"
+run access-code "$build/bench/access-code-check"
 run startup "$root/bench/startup.sh" "$build"
 run cli "$root/bench/cli-startup.sh" "$build"
 run window "$build/bench/window-responsiveness"
@@ -68,6 +69,12 @@ libmodbus=$(figure batch "libmodbus modbus_write_register:")
 batch_ratio=$(figure batch "batch exchange ratio:")
 handshake=$(figure handshake "handshake:")
 code_check=$(figure handshake "access-code check alone:")
+record_rounds=$(figure access-code "rounds of a new record:")
+check_ms=$(figure access-code "access-code check:")
+libcrypto_ms=$(figure access-code "libcrypto PKCS5_PBKDF2_HMAC:")
+old_ms=$(figure access-code "QPasswordDigestor, 100000 rounds:")
+check_ratio=$(figure access-code "access-code check ratio:")
+old_ratio=$(figure access-code "check against the old derivation ratio:")
 # startup  kestrel: MS ms, KIB KiB peak   plain Qt window: MS ms, KIB KiB peak   bare Qt dialog: ...
 read -r shown_ms shown_kib plain_ms plain_kib bare_ms bare_kib < <(awk '/^startup  kestrel:/ {
     print $3, $5, $11, $13, $19, $21 }' "$logs/startup.txt")
@@ -109,6 +116,8 @@ Ratios of the stream, the batch exchange and the site are medians of each round'
 | Peak memory at start-up | $shown_kib KiB | $plain_kib KiB (the same peer) | $startup_memory_ratio | at most 1.1: $(verdict "$startup_memory_ratio" "<=" 1.1) |
 | Start-up against an empty dialog | $shown_ms ms, $shown_kib KiB | $bare_ms ms, $bare_kib KiB (bare Qt program showing an empty dialog) | $bare_ratio time, $bare_memory_ratio memory | none (for reference) |
 | Handshake, Send password to "Password sent successful！", PCS answering at once, boxes excluded | $handshake ms (of which the access-code check alone $code_check ms) | none | none | none (for tracking) |
+| Access-code check, new record ($record_rounds PBKDF2-SHA256 rounds) | $check_ms ms | $libcrypto_ms ms (libcrypto PKCS5_PBKDF2_HMAC, same count) | $check_ratio | at most 1.05: $(verdict "$check_ratio" "<=" 1.05) |
+| Access-code check against the old record's cost | $check_ms ms | $old_ms ms (QPasswordDigestor, 100,000 rounds) | $old_ratio | at most 1.0: $(verdict "$old_ratio" "<=" 1.0) |
 | \`kestrel-cli --version\` | $cli_version_ms ms | $mbpoll_ms ms (mbpoll, one read of the identity registers) | $cli_version_ratio | at most 1.2: $(verdict "$cli_version_ratio" "<=" 1.2) |
 | \`kestrel-cli check\` against pcs-sim | $cli_check_ms ms | $mbpoll_ms ms (the same mbpoll read) | $cli_check_ratio | at most 1.2: $(verdict "$cli_check_ratio" "<=" 1.2) |
 TABLE

@@ -11,6 +11,10 @@ CheckJob::CheckJob(const CliRequest& request, EventOutput& output, Finished fini
     // The same limits as the handshake's search, so that a pass here means a pass there.
     if (m_request.timeout)
         m_limits = {*m_request.timeout, *m_request.timeout};
+    m_probe.Link().SetFrameTap(
+        [this](FrameDirection direction, std::span<const std::uint8_t> bytes) {
+            m_output.Frame(direction, bytes);
+        });
 }
 
 void CheckJob::Start() {

@@ -1,125 +1,177 @@
 #include "cli/CliArguments.h"
 
+#include "cli/CliOptions.h"
+#include "cli/CommandNames.h"
 #include "cli/Ipv4Text.h"
 
 #include <QCommandLineParser>
+#include <QRegularExpression>
 
 namespace {
 
 constexpr const char* kDefaultRegisterList = "./default.ini";
-constexpr int kLongestWaitSeconds = 24 * 3600;
+constexpr int kLongestSeconds = 24 * 3600;
 
-const QCommandLineOption kJson(QStringList{"json"}, "One JSON object a line per event.");
-const QCommandLineOption kServerIp(QStringList{"server-ip"},
-                                   "update: the address of this PC for the update server.", "ADDR");
-const QCommandLineOption kWait(QStringList{"wait"},
-                               "update: seconds to wait for the PCS to connect back (60).",
-                               "SECONDS");
-const QCommandLineOption kHelp(QStringList{"h", "help"}, "Show this help.");
-const QCommandLineOption kVersion(QStringList{"v", "version"}, "Show the version.");
+using Parsed = std::variant<CliRequest, UsageError>;
 
-void Describe(QCommandLineParser& parser) {
-    parser.setApplicationDescription(
-        "Checks a PCS, writes register lists and updates firmware, as Kestrel does.\n"
-        "  check PCS...                 pre-flight of each PCS\n"
-        "  write PCS... [FILE]          write FILE (./default.ini) to each PCS\n"
-        "  update PCS FIRMWARE          update the PCS's firmware");
-    parser.addOptions({kJson, kServerIp, kWait, kHelp, kVersion});
-    parser.addPositionalArgument("command", "check, write or update");
+std::optional<std::chrono::seconds> Seconds(const QString& text) {
+    bool number = false;
+    const int seconds = text.toInt(&number);
+    if (!number || seconds < 1 || seconds > kLongestSeconds)
+        return std::nullopt;
+    return std::chrono::seconds(seconds);
 }
 
-std::variant<std::vector<std::uint32_t>, UsageError> Addresses(const QStringList& texts) {
-    std::vector<std::uint32_t> addresses;
+// Digits and dots only: meant as an address, whatever else it is.
+bool LooksLikeAddress(const QString& text) {
+    static const QRegularExpression kDottedDigits("^[0-9.]+$");
+    return text.contains('.') && kDottedDigits.match(text).hasMatch();
+}
+
+std::optional<UsageError> AddPcs(CliRequest& request, const QStringList& texts) {
+    if (texts.isEmpty())
+        return UsageError{"no PCS address given"};
     for (const QString& text : texts) {
         const std::optional<std::uint32_t> address = ParseIpv4(text.toStdString());
         if (!address)
             return UsageError{"not an IPv4 address: " + text.toStdString()};
-        addresses.push_back(*address);
+        request.pcs.push_back(*address);
     }
-    return addresses;
+    return std::nullopt;
 }
 
-// check and write take several addresses; write's last argument is its file unless it
-// reads as an address.
-std::variant<CliRequest, UsageError> Targets(CliRequest request, QStringList operands) {
-    const bool takesFile = request.command == CliCommand::Write;
-    const bool isUpdate = request.command == CliCommand::Update;
-    if (isUpdate) {
-        if (operands.size() != 2)
-            return UsageError{"update takes one PCS and one FIRMWARE file"};
+// write's last operand is its file unless it is meant as an address; update's is its firmware.
+std::optional<UsageError> AddTargets(CliRequest& request, QStringList operands) {
+    if (request.command == CliCommand::Update) {
+        if (operands.size() < 2)
+            return UsageError{"update takes one or more PCS and then the FIRMWARE file"};
         request.file = operands.takeLast().toStdString();
-    } else if (takesFile) {
+    } else if (request.command == CliCommand::Write) {
         request.file = kDefaultRegisterList;
-        if (operands.size() > 1 && !ParseIpv4(operands.last().toStdString()))
+        if (operands.size() > 1 && !LooksLikeAddress(operands.last()))
             request.file = operands.takeLast().toStdString();
     }
-    if (operands.isEmpty())
-        return UsageError{"no PCS address given"};
-    auto addresses = Addresses(operands);
-    if (const UsageError* error = std::get_if<UsageError>(&addresses))
-        return *error;
-    request.pcs = std::get<std::vector<std::uint32_t>>(addresses);
-    return request;
+    return AddPcs(request, operands);
 }
 
-std::variant<CliRequest, UsageError> UpdateOptions(const QCommandLineParser& parser,
-                                                   CliRequest request) {
-    const bool isUpdate = request.command == CliCommand::Update;
-    if (!isUpdate && (parser.isSet(kServerIp) || parser.isSet(kWait)))
-        return UsageError{"--server-ip and --wait belong to update"};
-    if (parser.isSet(kServerIp)) {
-        request.serverAddress = ParseIpv4(parser.value(kServerIp).toStdString());
+// Sets `target` (seconds, or optional seconds) from the option when it is given.
+template <typename Target>
+std::optional<UsageError> TakeSeconds(const QCommandLineParser& parser,
+                                      const QCommandLineOption& option, Target& target) {
+    if (!parser.isSet(option))
+        return std::nullopt;
+    const std::optional<std::chrono::seconds> seconds = Seconds(parser.value(option));
+    if (!seconds)
+        return UsageError{"--" + option.names().first().toStdString() +
+                          " needs a number of seconds from 1 to 86400"};
+    target = *seconds;
+    return std::nullopt;
+}
+
+std::optional<UsageError> AddValues(CliRequest& request, const QCommandLineParser& parser) {
+    const CliOptions& options = TheCliOptions();
+    if (parser.isSet(options.serverIp)) {
+        request.serverAddress = ParseIpv4(parser.value(options.serverIp).toStdString());
         if (!request.serverAddress)
             return UsageError{"--server-ip needs an IPv4 address"};
     }
-    if (parser.isSet(kWait)) {
-        bool number = false;
-        const int seconds = parser.value(kWait).toInt(&number);
-        if (!number || seconds < 1 || seconds > kLongestWaitSeconds)
-            return UsageError{"--wait needs a number of seconds from 1 to 86400"};
-        request.wait = std::chrono::seconds(seconds);
-    }
+    std::optional<UsageError> error = TakeSeconds(parser, options.wait, request.wait);
+    if (!error)
+        error = TakeSeconds(parser, options.stallTimeout, request.stallTimeout);
+    if (!error)
+        error = TakeSeconds(parser, options.timeout, request.timeout);
+    return error;
+}
+
+std::optional<UsageError> AddDigest(CliRequest& request, const QCommandLineParser& parser) {
+    const QCommandLineOption& option = TheCliOptions().sha256;
+    if (!parser.isSet(option))
+        return std::nullopt;
+    static const QRegularExpression kSha256("^[0-9a-fA-F]{64}$");
+    const QString digest = parser.value(option);
+    if (!kSha256.match(digest).hasMatch())
+        return UsageError{"--sha256 needs 64 hexadecimal digits"};
+    request.sha256 = digest.toLower().toStdString();
+    return std::nullopt;
+}
+
+UsageError UnknownCommand(const QString& word) {
+    std::string reason = "unknown command: " + word.toStdString();
+    if (const std::optional<std::string> meant = NearestCommand(word.toStdString()))
+        reason += " (did you mean " + *meant + "?)";
+    return UsageError{reason};
+}
+
+// "help" and "help COMMAND".
+Parsed HelpRequest(CliRequest request, const QStringList& operands) {
+    request.command = CliCommand::Help;
+    if (operands.isEmpty())
+        return request;
+    const std::optional<CliCommand> topic = CommandNamed(operands.first().toStdString());
+    if (!topic || operands.size() > 1)
+        return operands.size() > 1 ? UsageError{"help takes one COMMAND"}
+                                   : UnknownCommand(operands.first());
+    request.helpTopic = topic == CliCommand::Help ? std::nullopt : topic;
     return request;
 }
 
-std::optional<CliCommand> CommandNamed(const QString& name) {
-    if (name == "check")
-        return CliCommand::Check;
-    if (name == "write")
-        return CliCommand::Write;
-    if (name == "update")
-        return CliCommand::Update;
-    return std::nullopt;
+Parsed CommandRequest(CliRequest request, const QCommandLineParser& parser, QStringList operands) {
+    if (parser.isSet(TheCliOptions().help)) {
+        request.helpTopic = request.command;
+        request.command = CliCommand::Help;
+        return request;
+    }
+    std::optional<UsageError> error = MisplacedOption(parser, request.command);
+    if (!error)
+        error = AddValues(request, parser);
+    if (!error)
+        error = AddDigest(request, parser);
+    if (!error)
+        error = AddTargets(request, operands);
+    if (error)
+        return *error;
+    return request;
+}
+
+Parsed Parse(const QStringList& arguments) {
+    QCommandLineParser parser;
+    DescribeCliOptions(parser);
+    if (!parser.parse(arguments)) {
+        QString reason = parser.errorText();
+        return UsageError{(reason.endsWith('.') ? reason.chopped(1) : reason).toStdString()};
+    }
+    const CliOptions& options = TheCliOptions();
+    CliRequest request;
+    request.json = parser.isSet(options.json);
+    request.quiet = parser.isSet(options.quiet);
+    request.verbose = parser.isSet(options.verbose);
+    request.dryRun = parser.isSet(options.dryRun);
+    QStringList operands = parser.positionalArguments();
+    if (parser.isSet(options.version)) {
+        request.command = CliCommand::Version;
+        return request;
+    }
+    if (operands.isEmpty())
+        return parser.isSet(options.help) ? Parsed(request)
+                                          : UsageError{"no command given: check, write or update"};
+    const QString word = operands.takeFirst();
+    const std::optional<CliCommand> command = CommandNamed(word.toStdString());
+    if (!command)
+        return UnknownCommand(word);
+    if (*command == CliCommand::Help)
+        return HelpRequest(request, operands);
+    request.command = *command;
+    return CommandRequest(request, parser, operands);
 }
 
 } // namespace
 
 std::variant<CliRequest, UsageError> ParseCliArguments(const QStringList& arguments) {
-    QCommandLineParser parser;
-    Describe(parser);
-    if (!parser.parse(arguments))
-        return UsageError{parser.errorText().toStdString()};
-    CliRequest request;
-    request.json = parser.isSet(kJson);
-    if (parser.isSet(kHelp) || parser.isSet(kVersion)) {
-        request.command = parser.isSet(kHelp) ? CliCommand::Help : CliCommand::Version;
-        return request;
+    Parsed parsed = Parse(arguments);
+    if (UsageError* error = std::get_if<UsageError>(&parsed)) {
+        // Said even when the arguments around it are wrong, so a fleet log stays JSON.
+        const qsizetype end = arguments.indexOf("--");
+        error->json = arguments.mid(0, end < 0 ? arguments.size() : end).contains("--json");
     }
-    QStringList operands = parser.positionalArguments();
-    if (operands.isEmpty())
-        return UsageError{"no command given: check, write or update"};
-    const std::optional<CliCommand> command = CommandNamed(operands.takeFirst());
-    if (!command)
-        return UsageError{"unknown command: " + parser.positionalArguments().first().toStdString()};
-    request.command = *command;
-    auto checked = UpdateOptions(parser, request);
-    if (const UsageError* error = std::get_if<UsageError>(&checked))
-        return *error;
-    return Targets(std::get<CliRequest>(checked), operands);
-}
-
-std::string CliHelpText() {
-    QCommandLineParser parser;
-    Describe(parser);
-    return parser.helpText().toStdString();
+    return parsed;
 }

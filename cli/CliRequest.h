@@ -11,11 +11,19 @@ enum class CliCommand { Check, Write, Update, Help, Version };
 
 struct CliRequest {
     CliCommand command = CliCommand::Help;
+    std::optional<CliCommand> helpTopic; // help: the command asked about; null for all
     bool json = false;
+    bool quiet = false;             // only the outcome lines and errors
+    bool verbose = false;           // every Modbus frame in hex on standard error
     std::vector<std::uint32_t> pcs; // network order, in the order given
-    std::string file;               // the register list or the firmware
+    std::string file;               // the register list ("-": standard input) or the firmware
     std::optional<std::uint32_t> serverAddress;
     std::chrono::seconds wait{60};
-    std::optional<std::chrono::milliseconds> timeout;      // every Modbus wait, when given
-    std::optional<std::chrono::milliseconds> stallTimeout; // else the StallSeconds setting
+    // Every Modbus wait; null leaves each its own (2 s to connect for a write, 3 s to connect
+    // and 5 s for a reply in check and the handshake).
+    std::optional<std::chrono::seconds> timeout;
+    // update: a PCS that takes nothing this long; null leaves it to the StallSeconds setting.
+    std::optional<std::chrono::seconds> stallTimeout;
+    std::optional<std::string> sha256; // update: the firmware's digest, lower-case hex
+    bool dryRun = false;               // write: check the list, write nothing
 };

@@ -1,6 +1,7 @@
-// One JSON object on one line, built field by field in the order given.
+// One event as a JSON object, built field by field and written compact on one line.
 #pragma once
 
+#include <QJsonObject>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -12,13 +13,9 @@ public:
     JsonObject& Number(std::string_view key, std::int64_t value);
     JsonObject& Flag(std::string_view key, bool value);
 
-    std::string Line() const { return "{" + m_fields + "}"; }
+    const QJsonObject& Fields() const { return m_fields; }
+    std::string Line() const;
 
 private:
-    void Key(std::string_view key);
-
-    std::string m_fields;
+    QJsonObject m_fields;
 };
-
-// The text as a JSON string, quotes included.
-std::string JsonString(std::string_view text);

@@ -71,6 +71,9 @@ UpdateJob::UpdateJob(const CliRequest& request, EventOutput& output, int stopDes
       m_session(*this, SettingsOf(request),
                 [this](const sockaddr_in& peer) { return m_pcsSet.count(peer.sin_addr.s_addr); }),
       m_pcsSet(request.pcs.begin(), request.pcs.end()) {
+    m_session.SetFrameTap([this](FrameDirection direction, std::span<const std::uint8_t> bytes) {
+        m_output.Frame(direction, bytes);
+    });
     m_connectBackWait.setSingleShot(true);
     QObject::connect(&m_connectBackWait, &QTimer::timeout, &m_connectBackWait,
                      [this] { StartUpdate(); });
@@ -105,7 +108,7 @@ bool UpdateJob::OpenFirmware() {
     if (m_firmware->Open(m_request.file, CFile::modeRead | CFile::shareExclusive, &failure))
         return ReportFirmware();
     const std::string text = Messages::Cli::CannotOpenFirmware + failure.Describe();
-    m_output.Report(text, Event("file_error").Text("text", text));
+    m_output.Error(text, Event("file_error").Text("text", text));
     End(kExitUsage);
     return false;
 }
@@ -114,7 +117,7 @@ bool UpdateJob::OpenFirmware() {
 bool UpdateJob::ReportFirmware() {
     const FileSha256Result digest = Sha256OfDescriptor(m_firmware->GetDescriptor());
     if (!digest.sha256) {
-        m_output.Report(digest.failure, Event("file_error").Text("text", digest.failure));
+        m_output.Error(digest.failure, Event("file_error").Text("text", digest.failure));
         End(kExitUsage);
         return false;
     }
@@ -126,6 +129,13 @@ bool UpdateJob::ReportFirmware() {
                         .Text("file", m_request.file)
                         .Number("size", size)
                         .Text("sha256", m_firmwareSha256));
+    // A file other than the release's is refused before any PCS is contacted.
+    if (m_request.sha256 && *m_request.sha256 != m_firmwareSha256) {
+        const std::string text = Messages::Cli::DigestDiffers + *m_request.sha256;
+        m_output.Error(text, Event("file_error").Text("text", text).Number("exit", kExitUsage));
+        End(kExitUsage);
+        return false;
+    }
     return true;
 }
 
@@ -140,8 +150,8 @@ bool UpdateJob::ReadAccessCode() {
     // A stop request ended the prompt: the stop itself reports.
     if (::poll(&stop, 1, 0) == 1)
         return false;
-    m_output.Report(Messages::Cli::NoAccessCode,
-                    Event("no_access_code").Text("text", Messages::Cli::NoAccessCode));
+    m_output.Error(Messages::Cli::NoAccessCode,
+                   Event("no_access_code").Text("text", Messages::Cli::NoAccessCode));
     End(kExitUsage);
     return false;
 }
@@ -154,7 +164,7 @@ bool UpdateJob::StartServer() {
             local = addresses->front();
     }
     if (!local) {
-        m_output.Report(Messages::Cli::NoLocalAddresses, Event("no_local_address"));
+        m_output.Error(Messages::Cli::NoLocalAddresses, Event("no_local_address"));
         return false;
     }
     return m_session.StartServer(*local) == ServerStartOutcome::Listening;

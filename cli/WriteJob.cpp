@@ -35,7 +35,11 @@ BatchLimits LimitsOf(const CliRequest& request) {
 
 WriteJob::WriteJob(const CliRequest& request, EventOutput& output, Finished finished)
     : m_request(request), m_output(output), m_finished(std::move(finished)),
-      m_session(*this, LimitsOf(request)) {}
+      m_session(*this, LimitsOf(request)) {
+    m_session.SetFrameTap([this](FrameDirection direction, std::span<const std::uint8_t> bytes) {
+        m_output.Frame(direction, bytes);
+    });
+}
 
 // The whole list is checked before the first PCS is contacted: a bad line never leaves a
 // PCS half written.
@@ -43,17 +47,17 @@ void WriteJob::Start() {
     std::variant<RegisterList, BatchRunOutcome> list = LoadRegisterList(m_request.file);
     if (const BatchRunOutcome* failure = std::get_if<BatchRunOutcome>(&list)) {
         const std::string text = BatchOutcomeText(*failure);
-        m_output.Report(m_request.file + ": " + text, Event("outcome")
-                                                          .Text("file", m_request.file)
-                                                          .Text("text", text)
-                                                          .Number("exit", kExitUsage));
+        m_output.Error(m_request.file + ": " + text, Event("outcome")
+                                                         .Text("file", m_request.file)
+                                                         .Text("text", text)
+                                                         .Number("exit", kExitUsage));
         m_finished(kExitUsage);
         return;
     }
     m_pairs = std::move(std::get<RegisterList>(list));
     if (m_pairs.empty()) {
-        m_output.Report(m_request.file + Messages::Cli::NoPairs,
-                        Event("file_error").Text("file", m_request.file).Text("text", "no pairs"));
+        m_output.Error(m_request.file + Messages::Cli::NoPairs,
+                       Event("file_error").Text("file", m_request.file).Text("text", "no pairs"));
         m_finished(kExitUsage);
         return;
     }

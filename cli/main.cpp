@@ -1,15 +1,18 @@
 // kestrel-cli: Kestrel's checks, batch runs and firmware update for scripts and SSH sessions.
 #include "cli/CheckJob.h"
 #include "cli/CliArguments.h"
+#include "cli/CliHelp.h"
 #include "cli/ExitStatus.h"
+#include "cli/Ipv4Text.h"
+#include "cli/Preflight.h"
 #include "cli/StopSignals.h"
 #include "cli/UpdateJob.h"
 #include "cli/WriteJob.h"
+#include "platform/ProgramStart.h"
 #include "res/Messages.h"
 
 #include <QCoreApplication>
 #include <QTimer>
-#include <csignal>
 #include <cstdio>
 #include <memory>
 
@@ -34,9 +37,8 @@ std::unique_ptr<CliJob> MakeJob(const CliRequest& request, EventOutput& output,
     return nullptr;
 }
 
-// Runs the job on the event loop until it ends or a signal stops it.
-int Run(const CliRequest& request) {
-    EventOutput output(request.json);
+// Runs the job on the event loop until it ends or a signal stops it: the one way to stop.
+int Run(const CliRequest& request, EventOutput& output) {
     std::unique_ptr<CliJob> job;
     const StopSignals stops([&](int signal) {
         job->Stop();
@@ -49,27 +51,44 @@ int Run(const CliRequest& request) {
     return QCoreApplication::exec();
 }
 
+int ReportUsageError(const UsageError& error) {
+    OutputStyle style;
+    style.json = error.json;
+    EventOutput output(style);
+    output.Error("kestrel-cli: " + error.reason + Messages::Cli::SeeHelp,
+                 Event("usage_error").Text("text", error.reason).Number("exit", kExitUsage));
+    return kExitUsage;
+}
+
+OutputStyle StyleOf(const CliRequest& request) {
+    // With one PCS every event is about it.
+    const std::string pcs = request.pcs.size() == 1 ? FormatIpv4(request.pcs.front()) : "";
+    return {request.json, request.quiet, request.verbose, pcs};
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
-    // A PCS that drops its connection must show up as a failed send, not end the program.
-    std::signal(SIGPIPE, SIG_IGN);
+    OpenStandardDescriptors();
+    IgnoreBrokenPipes();
     // The sessions' sockets report through Qt Core's event loop; no display is needed.
     QCoreApplication application(argc, argv);
-    QCoreApplication::setApplicationName("kestrel-cli");
-    QCoreApplication::setApplicationVersion(KESTREL_VERSION);
     const auto parsed = ParseCliArguments(QCoreApplication::arguments());
-    if (const UsageError* error = std::get_if<UsageError>(&parsed)) {
-        std::fprintf(stderr, "kestrel-cli: %s\n", error->reason.c_str());
-        return kExitUsage;
-    }
+    if (const UsageError* error = std::get_if<UsageError>(&parsed))
+        return ReportUsageError(*error);
     const CliRequest& request = std::get<CliRequest>(parsed);
     if (request.command == CliCommand::Help || request.command == CliCommand::Version) {
         const std::string text = request.command == CliCommand::Help
-                                     ? CliHelpText()
+                                     ? CliHelpText(request.helpTopic)
                                      : "kestrel-cli " KESTREL_VERSION "\n";
         std::fputs(text.c_str(), stdout);
         return kExitDone;
     }
-    return Run(request);
+    std::optional<UsageError> error = RefuseOptionsNotYetCarriedOut(request);
+    if (!error)
+        error = CheckRequestFiles(request);
+    if (error)
+        return ReportUsageError(*error);
+    EventOutput output(StyleOf(request));
+    return Run(request, output);
 }

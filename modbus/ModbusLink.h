@@ -4,6 +4,7 @@
 // link is closed first, and the callback may destroy the link.
 #pragma once
 
+#include "modbus/FrameDirection.h"
 #include "platform/UniqueSocket.h"
 
 #include <QTimer>
@@ -30,8 +31,6 @@ struct ModbusReply {
     ReplyStatus status = ReplyStatus::Closed;
     std::vector<std::uint8_t> bytes; // what arrived of the reply, whole or not
 };
-
-enum class FrameDirection { Sent, Received };
 
 class ModbusLink {
 public:

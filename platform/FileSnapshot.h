@@ -12,6 +12,10 @@ struct FileSnapshot {
     std::int64_t size = 0;
     std::int64_t modifiedSeconds = 0;
     std::int64_t modifiedNanoseconds = 0;
+    // A rewrite can put the old size and modification time back (touch -r does); the change
+    // time it cannot set.
+    std::int64_t changedSeconds = 0;
+    std::int64_t changedNanoseconds = 0;
 
     bool operator==(const FileSnapshot&) const = default;
 };

@@ -84,5 +84,7 @@ inline constexpr const char* SummaryOf = " of ";
 inline constexpr const char* SummaryDone = " PCS done";
 inline constexpr const char* CannotOpenFirmware = "cannot open the firmware file: ";
 inline constexpr const char* NoPairs = ": no register pair to write";
+inline constexpr const char* DigestDiffers = "the firmware's SHA-256 differs from --sha256 ";
+inline constexpr const char* SeeHelp = " (see kestrel-cli --help)";
 } // namespace Cli
 } // namespace Messages

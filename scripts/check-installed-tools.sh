@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Runs the unpacked package's tools as a normal user does, against the unpacked simulated PCS:
-# kestrel-access-code stores a fresh code, kestrel-cli writes a register list and updates the
-# firmware, and the simulator must have stored the registers and received the file whole.
+# Runs a package's tools (unpacked, or installed in /usr/bin) as a normal user does, against
+# its simulated PCS: kestrel-access-code stores a fresh code, kestrel-cli writes a register
+# list and updates the firmware, and the simulator must have stored the registers and
+# received the file whole.
 # Run as root inside a loopback-only network namespace: the simulator listens on port 502 as
 # root, the tools run as USER (so the adapter probe cannot bind port 502, as for any user).
 # Usage: scripts/check-installed-tools.sh BIN-FOLDER USER

@@ -10,7 +10,7 @@ packages=(
     fonts-wqy-zenhei
     xvfb xauth xdotool x11-utils imagemagick
     iproute2 util-linux
-    libmodbus-dev
+    libmodbus-dev libssl-dev
 )
 if [[ "${KESTREL_SETUP_EXTRAS:-}" == *fuzz* ]]; then
     packages+=(clang libclang-rt-14-dev)

@@ -36,6 +36,25 @@ TEST(AccessCodeRecord, ARecordRoundTripsAndMatchesOnlyItsCode) {
         EXPECT_FALSE(MatchesAccessCode(wrong, *record)) << wrong;
 }
 
+TEST(AccessCodeRecord, NewRecordsTakeSixHundredThousandRounds) {
+    EXPECT_EQ(MakeAccessCodeRecord(kCode).iterations, 600000);
+}
+
+// Records stored before, the factory's among them, keep the count they were made with.
+TEST(AccessCodeRecord, RecordsWithTheirOwnRoundCountStillMatch) {
+    const Bytes salt(16, 0x5a);
+    for (const int iterations : {1, 4096, 100000}) {
+        const AccessCodeRecord made{iterations, salt,
+                                    DerivePbkdf2Sha256(kCode, salt, iterations, 32)};
+        const std::optional<AccessCodeRecord> record =
+            ParseAccessCodeRecord(FormatAccessCodeRecord(made));
+        ASSERT_TRUE(record) << iterations;
+        EXPECT_EQ(record->iterations, iterations);
+        EXPECT_TRUE(MatchesAccessCode(kCode, *record)) << iterations;
+        EXPECT_FALSE(MatchesAccessCode(NearMisses(kCode).back(), *record)) << iterations;
+    }
+}
+
 TEST(AccessCodeRecord, TwoRecordsOfOneCodeDifferBySalt) {
     EXPECT_NE(FormatAccessCodeRecord(MakeAccessCodeRecord(kCode)),
               FormatAccessCodeRecord(MakeAccessCodeRecord(kCode)));

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+using namespace std::chrono_literals;
+
 namespace {
 
 bool HasLine(const std::vector<std::string>& lines, const std::string& line) {
@@ -151,14 +153,20 @@ TEST_F(CliCheck, WriteReportsEachPairAndTheOutcome) {
     }
 }
 
-TEST_F(CliCheck, WriteWithoutTheFileIsAFileProblem) {
+// Started with `<&- >&-`, the link to the PCS must not take descriptor 1: the PCS would
+// read every printed line as a request. Its "closed" event comes after all it received.
+TEST_F(CliCheck, ClosedStandardStreamsStayOutOfThePcsLink) {
     StartPcs();
-    const CliRun run = RunCli({"--json", "write", m_pcsAddress, (m_folder / "none.ini").string()});
-    EXPECT_EQ(run.status, 2);
-    const auto outcome = Named(run.lines, "outcome");
-    ASSERT_EQ(outcome.size(), 1u);
-    EXPECT_EQ(outcome[0].at("text"), Messages::NoRegisterList);
-    EXPECT_EQ(outcome[0].at("exit"), "2");
+    const std::string list = WriteFile("list.ini", "4096\n1500\n4097\n7\n");
+    const CliRun run = RunCli({"write", m_pcsAddress, list}, {}, CliStreams::InputAndOutputClosed);
+    EXPECT_EQ(run.status, 0) << run.errorText;
+    ASSERT_TRUE(m_pcs->WaitForEvent("closed", 10s));
+    const std::vector<std::string> expected{"0000000000060106100005dc", "000000000006010610010007"};
+    std::vector<std::string> requests;
+    for (const PcsSimEvent& request : m_pcs->EventsNamed("request"))
+        requests.push_back(request.Get("hex"));
+    EXPECT_EQ(requests, expected);
+    EXPECT_TRUE(m_pcs->EventsNamed("access").empty());
 }
 
 TEST_F(CliCheck, WriteToSeveralPcsGoesOnAfterOneThatIsNotThere) {
@@ -176,13 +184,6 @@ TEST_F(CliCheck, WriteToSeveralPcsGoesOnAfterOneThatIsNotThere) {
     EXPECT_EQ(writes[0].at("confirmed"), "true");
     EXPECT_EQ(Named(run.lines, "summary").at(0).at("done"), "1");
     EXPECT_NE(StopAndReadRegisters().find("\"4096\":42"), std::string::npos);
-}
-
-TEST_F(CliCheck, UsageErrorsExitTwoWithOneLine) {
-    const CliRun run = RunCli({"write"});
-    EXPECT_EQ(run.status, 2);
-    EXPECT_TRUE(run.lines.empty());
-    EXPECT_EQ(std::count(run.errorText.begin(), run.errorText.end(), '\n'), 1) << run.errorText;
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
+#include <pty.h>
 #include <stdexcept>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -14,20 +15,35 @@ void ThrowIf(bool failed, const char* what) {
         throw std::runtime_error(what);
 }
 
+// A pipe, or a pseudo-terminal whose controlling side is read as a pipe's reading end is.
+void OpenErrorStream(int ends[2], CliStreams streams) {
+    if (streams != CliStreams::ErrorOnTerminal) {
+        ThrowIf(::pipe2(ends, O_CLOEXEC) != 0, "pipe");
+        return;
+    }
+    ThrowIf(::openpty(&ends[0], &ends[1], nullptr, nullptr, nullptr) != 0, "openpty");
+    ::fcntl(ends[0], F_SETFD, FD_CLOEXEC);
+    ::fcntl(ends[1], F_SETFD, FD_CLOEXEC);
+}
+
 } // namespace
 
 CliProcess::CliProcess(const std::vector<std::string>& arguments, const std::string& input,
-                       bool keepInputOpen) {
+                       CliStreams streams) {
     int in[2], out[2], err[2];
-    ThrowIf(::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0 ||
-                ::pipe2(err, O_CLOEXEC) != 0,
-            "pipe");
+    ThrowIf(::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0, "pipe");
+    OpenErrorStream(err, streams);
     pid_ = ::fork();
     ThrowIf(pid_ < 0, "fork");
     if (pid_ == 0) {
-        ::dup2(in[0], STDIN_FILENO);
-        ::dup2(out[1], STDOUT_FILENO);
         ::dup2(err[1], STDERR_FILENO);
+        if (streams == CliStreams::InputAndOutputClosed) {
+            ::close(STDIN_FILENO);
+            ::close(STDOUT_FILENO);
+        } else {
+            ::dup2(in[0], STDIN_FILENO);
+            ::dup2(out[1], STDOUT_FILENO);
+        }
         std::vector<char*> argv{const_cast<char*>(KESTREL_CLI_PATH)};
         for (const std::string& argument : arguments)
             argv.push_back(const_cast<char*>(argument.c_str()));
@@ -41,7 +57,7 @@ CliProcess::CliProcess(const std::vector<std::string>& arguments, const std::str
     // The input is small: a pipe holds it whole, and closing gives the end of input.
     ThrowIf(::write(in[1], input.data(), input.size()) != static_cast<ssize_t>(input.size()),
             "write");
-    if (keepInputOpen)
+    if (streams == CliStreams::InputKeptOpen)
         input_ = in[1];
     else
         ::close(in[1]);
@@ -66,6 +82,7 @@ void CliProcess::Read(int fd, bool lines) {
         const ssize_t got = ::read(fd, buffer, sizeof buffer);
         if (got < 0 && errno == EINTR)
             continue;
+        // A terminal's controlling side ends with EIO once the program has closed its side.
         if (got <= 0)
             break;
         const std::lock_guard lock(mutex_);
@@ -130,8 +147,9 @@ std::string CliProcess::ErrorText() const {
     return errorText_;
 }
 
-CliRun RunCli(const std::vector<std::string>& arguments, const std::string& input) {
-    CliProcess process(arguments, input);
+CliRun RunCli(const std::vector<std::string>& arguments, const std::string& input,
+              CliStreams streams) {
+    CliProcess process(arguments, input, streams);
     CliRun run;
     run.status = process.WaitForExit(std::chrono::seconds(60)).value_or(-1);
     // The readers see the end of both streams once the process has gone.

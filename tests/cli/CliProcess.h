@@ -12,11 +12,17 @@
 #include <thread>
 #include <vector>
 
+// How the program's standard streams are given: as pipes; with input and output closed as
+// `<&- >&-` leaves them; or with standard error on a terminal of its own, where a progress
+// bar shows.
+// InputKeptOpen: standard input stays open, silent, after the input, until the process goes.
+enum class CliStreams { Piped, InputAndOutputClosed, ErrorOnTerminal, InputKeptOpen };
+
 class CliProcess {
 public:
     // Throws std::runtime_error when it cannot start.
     CliProcess(const std::vector<std::string>& arguments, const std::string& input,
-               bool keepInputOpen = false);
+               CliStreams streams = CliStreams::Piped);
     ~CliProcess(); // kills it if it still runs
     CliProcess(const CliProcess&) = delete;
     CliProcess& operator=(const CliProcess&) = delete;
@@ -53,4 +59,5 @@ struct CliRun {
     std::vector<std::string> lines;
     std::string errorText;
 };
-CliRun RunCli(const std::vector<std::string>& arguments, const std::string& input = {});
+CliRun RunCli(const std::vector<std::string>& arguments, const std::string& input = {},
+              CliStreams streams = CliStreams::Piped);

@@ -104,8 +104,8 @@ TEST_F(CliUpdate, NoCodeOnInputIsAUsageError) {
     const std::filesystem::path firmware = MakeFirmware(10);
     const CliRun run = RunCli({"update", m_pcsAddress, firmware.string()}, "");
     EXPECT_EQ(run.status, 2);
-    EXPECT_EQ(run.lines,
-              (std::vector<std::string>{FirmwareLine(firmware), Messages::Cli::NoAccessCode}));
+    EXPECT_EQ(run.lines, std::vector<std::string>{FirmwareLine(firmware)});
+    EXPECT_NE(run.errorText.find(Messages::Cli::NoAccessCode), std::string::npos);
 }
 
 TEST_F(CliUpdate, NoConnectBackWithinTheWait) {
@@ -152,6 +152,43 @@ TEST_F(CliUpdate, PcsDroppingFailsTheTransfer) {
     ASSERT_EQ(transfer.size(), 1u);
     EXPECT_EQ(transfer[0].at("text"), Messages::ConnectionDown);
     EXPECT_LT(std::stoull(transfer[0].at("acknowledged")), std::uint64_t{2} << 20);
+}
+
+// The bar is drawn on a terminal only, and without escape codes on a dumb one.
+TEST_F(CliUpdate, TheProgressBarShowsOnATerminalAsItsTypeAllows) {
+    struct TerminalCase {
+        const char* term;
+        CliStreams streams;
+        bool bar;
+        bool escapes;
+    };
+    const TerminalCase cases[] = {{"xterm", CliStreams::ErrorOnTerminal, true, true},
+                                  {"dumb", CliStreams::ErrorOnTerminal, true, false},
+                                  {"xterm", CliStreams::Piped, false, false}};
+    for (const TerminalCase& terminal : cases) {
+        SCOPED_TRACE(std::string(terminal.term) + (terminal.bar ? " on a terminal" : " piped"));
+        ::setenv("TERM", terminal.term, 1);
+        StartPcs();
+        const CliRun run = RunCli({"update", m_pcsAddress, MakeFirmware(200000).string()},
+                                  kAccessCode + "\n", terminal.streams);
+        EXPECT_EQ(run.status, 0) << run.errorText;
+        EXPECT_EQ(run.errorText.find("] 100%") != std::string::npos, terminal.bar) << run.errorText;
+        EXPECT_EQ(run.errorText.find('\x1b') != std::string::npos, terminal.escapes)
+            << run.errorText;
+        m_pcs.reset();
+    }
+}
+
+// A PCS that closes without reading leaves the next send nothing to write to: the run says
+// so, where a SIGPIPE would have ended it with 141 and no word.
+TEST_F(CliUpdate, APcsThatClosesWithoutReadingEndsConnectionDown) {
+    StartPcs({"--drop-after", "0"});
+    const CliRun run = RunCli({"--json", "update", m_pcsAddress, MakeFirmware(8 << 20).string()},
+                              kAccessCode + "\n");
+    EXPECT_EQ(run.status, 1) << run.errorText;
+    const auto transfer = Named(run.lines, "transfer");
+    ASSERT_EQ(transfer.size(), 1u);
+    EXPECT_EQ(transfer[0].at("text"), Messages::ConnectionDown);
 }
 
 TEST_F(CliUpdate, CtrlCStopsATransferUnderWay) {

@@ -3,6 +3,7 @@
 #include "access/AccessCodeRecord.h"
 #include "app/KestrelSettings.h"
 #include "platform/Profile.h"
+#include "platform/ProgramStart.h"
 #include "platform/SecretInput.h"
 #include "platform/SecretMemory.h"
 #include "platform/WipeOnExit.h"
@@ -61,16 +62,44 @@ int SetAccessCode() {
     return Report(StoreAccessCodeRecord(MakeAccessCodeRecord(*code)));
 }
 
+void PrintHelp() {
+    std::cout << "Usage: kestrel-access-code [--help | --version]\n"
+              << "Reads the new 9-character access code twice (without echo on a terminal,\n"
+              << "else two lines of standard input) and stores its salted record in\n"
+              << ProfileFilePath() << '\n';
+}
+
+bool IsHelp(const std::string& argument) {
+    return argument == "--help" || argument == "-h";
+}
+
+bool IsVersion(const std::string& argument) {
+    return argument == "--version" || argument == "-V";
+}
+
+// --help and --version; anything else is one line that points to --help. The code itself is
+// never an argument: the process list would show it.
+int AnswerArguments(int argc, char** argv) {
+    const std::string first = argv[1];
+    const bool known = IsHelp(first) || IsVersion(first);
+    if (known && argc == 2) {
+        if (IsHelp(first))
+            PrintHelp();
+        else
+            std::cout << "kestrel-access-code " KESTREL_VERSION "\n";
+        return 0;
+    }
+    const std::string unexpected = known ? argv[2] : first;
+    return Fail("unexpected argument '" + unexpected + "' (see kestrel-access-code --help)",
+                kBadInput);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc > 1) {
-        std::cout << "usage: " << argv[0] << "\n"
-                  << "Reads the new 9-character access code twice (without echo on a terminal,\n"
-                  << "else two lines of standard input) and stores its salted record in\n"
-                  << ProfileFilePath() << '\n';
-        return argc == 2 && std::string(argv[1]) == "--help" ? 0 : kBadInput;
-    }
+    OpenStandardDescriptors();
+    if (argc > 1)
+        return AnswerArguments(argc, argv);
     KeepSecretsOutOfCoreDumps();
     return SetAccessCode();
 }

@@ -1,0 +1,67 @@
+#include "cli/CliHelp.h"
+
+#include "cli/CliOptions.h"
+
+namespace {
+
+constexpr int kNameColumn = 26;
+
+struct Topic {
+    CliCommand command;
+    const char* usage;
+    const char* text;
+};
+
+const Topic kTopics[] = {
+    {CliCommand::Check, "check [OPTIONS] PCS...",
+     "Checks for each PCS that an update could start: which of this PC's addresses reach its\n"
+     "port 502, that it answers as the right model, and that port 6000 can be bound.\n"},
+    {CliCommand::Write, "write [OPTIONS] PCS... [FILE]",
+     "Writes the register list FILE (./default.ini; - reads standard input) to each PCS in\n"
+     "turn, one Write Single Register a pair, and checks every echo. The last operand is the\n"
+     "file unless it is written as an address.\n"},
+    {CliCommand::Update, "update [OPTIONS] PCS... FIRMWARE",
+     "Proves the access code (asked without echo on a terminal, else one line of standard\n"
+     "input) and sends FIRMWARE to each PCS when it connects back.\n"},
+};
+
+std::string OptionLine(const QCommandLineOption& option) {
+    std::string names;
+    for (const QString& name : option.names())
+        names += (names.empty() ? "" : ", ") + std::string(name.size() == 1 ? "-" : "--") +
+                 name.toStdString();
+    if (!option.valueName().isEmpty())
+        names += " " + option.valueName().toStdString();
+    names.resize(std::max<std::size_t>(names.size() + 2, kNameColumn), ' ');
+    return "  " + names + option.description().toStdString() + "\n";
+}
+
+std::string OptionLines(std::optional<CliCommand> command) {
+    std::string text = "\nOptions:\n";
+    for (const QCommandLineOption* option : OptionsOf(command))
+        text += OptionLine(*option);
+    return text;
+}
+
+std::string WholeHelp() {
+    std::string text = "Usage: kestrel-cli [OPTIONS] COMMAND ...\n"
+                       "Checks a PCS, writes register lists and updates firmware, as Kestrel "
+                       "does.\n\nCommands:\n";
+    for (const Topic& topic : kTopics)
+        text += "  " + std::string(topic.usage) + "\n";
+    text += "  help [COMMAND]\n" + OptionLines(std::nullopt) +
+            "\n'kestrel-cli help COMMAND' shows a command's own options.\n"
+            "Exit status: 0 done, 1 refused or failed, 2 usage or file problem, 130 "
+            "interrupted.\n";
+    return text;
+}
+
+} // namespace
+
+std::string CliHelpText(std::optional<CliCommand> command) {
+    for (const Topic& topic : kTopics)
+        if (command == topic.command)
+            return "Usage: kestrel-cli " + std::string(topic.usage) + "\n" + topic.text +
+                   OptionLines(command);
+    return WholeHelp();
+}

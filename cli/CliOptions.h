@@ -1,0 +1,37 @@
+// The command line's options, and which command each belongs to.
+#pragma once
+
+#include "cli/CliRequest.h"
+
+#include <QCommandLineOption>
+#include <QCommandLineParser>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct UsageError;
+
+struct CliOptions {
+    QCommandLineOption json{"json", "one JSON object a line per event"};
+    QCommandLineOption quiet{{"q", "quiet"}, "only the outcome lines and errors"};
+    QCommandLineOption verbose{"verbose", "every Modbus frame in hex on standard error"};
+    QCommandLineOption timeout{"timeout", "every Modbus wait (each has its own by default)",
+                               "SECONDS"};
+    QCommandLineOption serverIp{"server-ip", "this PC's address for the update server", "ADDR"};
+    QCommandLineOption wait{"wait", "how long the PCS may take to connect back (60)", "SECONDS"};
+    QCommandLineOption stallTimeout{
+        "stall-timeout", "how long the PCS may take no byte before the transfer fails (60)",
+        "SECONDS"};
+    QCommandLineOption sha256{"sha256", "the firmware's SHA-256: a file with another is not sent",
+                              "HEX"};
+    QCommandLineOption dryRun{"dry-run", "check the list and the PCS, write nothing"};
+    QCommandLineOption help{{"h", "help"}, "this help, or with a command that command's"};
+    QCommandLineOption version{{"V", "version"}, "the version"};
+};
+
+const CliOptions& TheCliOptions();
+void DescribeCliOptions(QCommandLineParser& parser);
+// The options the command takes, its own first; with no command the ones every command takes.
+std::vector<const QCommandLineOption*> OptionsOf(std::optional<CliCommand> command);
+// The first option given that the command does not take, as a usage error.
+std::optional<UsageError> MisplacedOption(const QCommandLineParser& parser, CliCommand command);
