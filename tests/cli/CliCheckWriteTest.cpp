@@ -142,10 +142,16 @@ TEST_F(CliCheck, WriteReportsEachPairAndTheOutcome) {
         const std::string list = WriteFile("list.ini", write.list);
         const CliRun run = RunCli({"write", m_pcsAddress, list});
         EXPECT_EQ(run.status, write.status) << run.errorText;
-        std::vector<std::string> expected = write.lines;
-        for (std::string& line : expected)
-            if (line.rfind(kListPrefix, 0) == 0)
-                line.replace(0, kListPrefix.size(), list + ": ");
+        // A list that cannot be written is an error, on standard error.
+        std::vector<std::string> expected;
+        for (std::string line : write.lines) {
+            if (line.rfind(kListPrefix, 0) != 0) {
+                expected.push_back(line);
+                continue;
+            }
+            line.replace(0, kListPrefix.size(), list + ": ");
+            EXPECT_NE(run.errorText.find(line), std::string::npos) << run.errorText;
+        }
         EXPECT_EQ(run.lines, expected);
         const std::string registers = StopAndReadRegisters();
         for (const std::string& held : write.registersHeld)

@@ -56,19 +56,31 @@ TEST_F(CliConventions, AFileThatCannotBeReadIsNamedBeforeAnyConnection) {
 TEST_F(CliConventions, OptionsNotCarriedOutYetAreRefusedBeforeAnyConnection) {
     StartPcs();
     const std::string list = WriteFile("list.ini", "4096\n1\n").string();
-    const std::string firmware = WriteFile("fw.bin", "firmware").string();
-    const std::string digest(64, 'a');
     const std::vector<std::string> refused[] = {
         {"write", "--dry-run", m_pcsAddress, list},
         {"write", m_pcsAddress, "-"},
-        {"update", "--sha256", digest, m_pcsAddress, firmware},
-        {"update", m_pcsAddress, m_pcsAddress, firmware},
     };
     for (const auto& words : refused) {
         const CliRun run = RunCli(words, "4096\n1\n");
         EXPECT_EQ(run.status, 2) << words[1];
         EXPECT_NE(run.errorText.find("not available"), std::string::npos) << run.errorText;
     }
+    const CliRun good = RunCli({"write", m_pcsAddress, WriteFile("good.ini", "4097\n2\n")});
+    EXPECT_EQ(good.status, 0) << good.errorText;
+    EXPECT_EQ(m_pcs->EventsNamed("connection").size(), 1u);
+}
+
+// The release note's digest guards the file: one that differs never reaches a PCS.
+TEST_F(CliConventions, AFirmwareWhoseDigestDiffersIsRefusedBeforeAnyPcsIsContacted) {
+    StartPcs();
+    const std::string firmware = WriteFile("fw.bin", "firmware").string();
+    const CliRun run = RunCli({"--json", "update", "--sha256", std::string(64, 'a'), m_pcsAddress,
+                               firmware},
+                              kAccessCode + "\n");
+    EXPECT_EQ(run.status, 2);
+    const auto refused = Named(run.lines, "file_error");
+    ASSERT_EQ(refused.size(), 1u);
+    EXPECT_NE(refused[0].at("text").find(std::string(64, 'a')), std::string::npos);
     const CliRun good = RunCli({"write", m_pcsAddress, WriteFile("good.ini", "4097\n2\n")});
     EXPECT_EQ(good.status, 0) << good.errorText;
     EXPECT_EQ(m_pcs->EventsNamed("connection").size(), 1u);

@@ -161,7 +161,7 @@ TEST(CliArguments, UnsetOptionsKeepTheOriginalWaits) {
     EXPECT_FALSE(request.serverAddress);
     EXPECT_EQ(request.wait, std::chrono::seconds(60));
     EXPECT_FALSE(request.timeout);
-    EXPECT_EQ(request.stallTimeout, std::chrono::seconds(60));
+    EXPECT_FALSE(request.stallTimeout); // the StallSeconds setting, 60 s by default
     EXPECT_FALSE(request.sha256);
     EXPECT_FALSE(request.quiet || request.verbose || request.dryRun || request.json);
 }
