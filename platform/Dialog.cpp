@@ -55,10 +55,6 @@ BOOL CDialog::UpdateData(BOOL saveAndValidate) {
 }
 
 void CDialog::EndDialog(int result) {
-    if (m_endHeld) {
-        m_pendingEnd = result;
-        return;
-    }
     if (m_window)
         m_window->done(result);
 }
@@ -121,21 +117,6 @@ void CDialog::OnOK() {
 
 void CDialog::OnCancel() {
     EndDialog(IDCANCEL);
-}
-
-void CDialog::HoldEndRequests() {
-    m_endHeld = true;
-}
-
-void CDialog::ReleaseEndRequests() {
-    m_endHeld = false;
-    if (!m_pendingEnd || !m_window)
-        return;
-    // Acted on by the dialog's own loop, after the handler that held it has returned.
-    const int result = *m_pendingEnd;
-    m_pendingEnd.reset();
-    QMetaObject::invokeMethod(
-        m_window.get(), [this, result] { EndDialog(result); }, Qt::QueuedConnection);
 }
 
 BOOL CDialog::OnInitDialog() {

@@ -39,11 +39,6 @@ public:
     virtual void OnOK();
     virtual void OnCancel();
 
-    // While held, requests to end the dialog are kept and acted on once released.
-    void HoldEndRequests();
-    void ReleaseEndRequests();
-    bool EndRequested() const { return m_pendingEnd.has_value(); }
-
 protected:
     virtual BOOL OnInitDialog();
     virtual void DoDataExchange(CDataExchange* pDX);
@@ -72,6 +67,4 @@ private:
     std::unique_ptr<CMenu> m_systemMenu;
     std::vector<Handler> m_handlers;
     bool m_inDataExchange = false;
-    bool m_endHeld = false;
-    std::optional<int> m_pendingEnd;
 };
