@@ -3,6 +3,7 @@
 #include "app/KestrelDlg.h"
 #include "platform/FileDialog.h"
 #include "res/Messages.h"
+#include "res/OutcomeTexts.h"
 #include "res/resource.h"
 
 #include <algorithm>
@@ -33,10 +34,9 @@ void CKestrelDlg::OnBnClickedUpdateNow() {
     GetDlgItem(IDC_SEND_PASSWORD)->EnableWindow(FALSE);
     m_bTransferRunning = true;
     ShowProgressBar(firmware->GetLength());
-    DWORD pcs = 0;
-    m_ipPcs.GetAddress(pcs);
-    m_acknowledged[NetworkOrderFromControlValue(pcs)] = 0;
-    m_updateSession->StartUpdate(std::move(firmware), {NetworkOrderFromControlValue(pcs)});
+    for (const std::uint32_t pcs : m_updateSession->Granted())
+        m_acknowledged[pcs] = 0;
+    m_updateSession->StartUpdate(std::move(firmware));
 }
 
 void CKestrelDlg::ShowProgressBar(std::uint64_t length) {
@@ -58,11 +58,23 @@ void CKestrelDlg::OnTransferProgress(std::uint32_t pcs, std::uint64_t acknowledg
 
 void CKestrelDlg::OnTransferFinished(const PcsTransferOutcome& outcome) {
     m_acknowledged.erase(outcome.pcs);
+    if (m_updateSession->UpdateSize() > 1)
+        m_listMessages.AddLine(DottedText(OctetsFromNetworkOrder(outcome.pcs)) + ": " +
+                               SiteOutcomeText(outcome.result.outcome));
 }
 
+// One PCS: its outcome as the box or lines of old. Several: a line for each as it ended, the
+// success lines once all succeeded, else one box for the first failure.
 void CKestrelDlg::OnUpdateFinished(const std::vector<PcsTransferOutcome>& outcomes) {
-    for (const PcsTransferOutcome& outcome : outcomes)
-        ReportTransferOutcome(outcome);
+    const auto failed = std::find_if(outcomes.begin(), outcomes.end(), [](const auto& outcome) {
+        return outcome.result.outcome != FirmwareStreamOutcome::Sent;
+    });
+    if (outcomes.empty())
+        MessageBox(Messages::TransferError);
+    else if (outcomes.size() == 1 || failed == outcomes.end())
+        ReportTransferOutcome(outcomes.front());
+    else
+        ReportTransferOutcome(*failed);
     m_bTransferRunning = false;
     GetDlgItem(IDC_SEND_PASSWORD)->EnableWindow(m_bPasswordEdited);
     GetDlgItem(IDC_UPDATE_NOW)->EnableWindow(TRUE);

@@ -193,15 +193,13 @@ void UpdateJob::OnHandshakeFinished(const HandshakeOutcome& outcome) {
                               .Text("text", text)
                               .Flag("access_sent", sent)
                               .Text("local", outcome.adapterAddress));
-    if (sent)
-        m_granted.push_back(outcome.pcs);
-    else
+    if (!sent)
         m_worst = WorseStatus(m_worst, kExitFailed);
     HandshakeNext();
 }
 
 void UpdateJob::AwaitConnections() {
-    if (m_granted.empty()) {
+    if (m_session.Granted().empty()) {
         End(m_worst);
         return;
     }
@@ -210,9 +208,10 @@ void UpdateJob::AwaitConnections() {
 }
 
 void UpdateJob::StartUpdateWhenConnected() {
+    const std::vector<std::uint32_t>& granted = m_session.Granted();
     if (m_connectBackWait.isActive() &&
-        std::all_of(m_granted.begin(), m_granted.end(),
-                    [this](std::uint32_t pcs) { return m_session.IsConnected(pcs); }))
+        std::all_of(granted.begin(), granted.end(),
+                    [this](std::uint32_t pcs) { return m_session.IsConnectedSinceGrant(pcs); }))
         StartUpdate();
 }
 
@@ -220,9 +219,9 @@ void UpdateJob::StartUpdate() {
     m_connectBackWait.stop();
     m_streamStart = Clock::now();
     m_lastShown = Clock::time_point{};
-    for (const std::uint32_t pcs : m_granted)
+    for (const std::uint32_t pcs : m_session.Granted())
         m_acknowledged[pcs] = 0;
-    m_session.StartUpdate(m_firmware, m_granted);
+    m_session.StartUpdate(m_firmware);
 }
 
 void UpdateJob::OnServerStarted(ServerStartOutcome outcome, std::uint32_t local, bool moving) {

@@ -58,7 +58,6 @@ private:
     std::string m_firmwareSha256;
     std::string m_code;
     std::size_t m_nextHandshake = 0;
-    std::vector<std::uint32_t> m_granted;
     std::set<std::uint32_t> m_pcsSet;
     QTimer m_connectBackWait;
     std::map<std::uint32_t, std::uint64_t> m_acknowledged;

@@ -66,6 +66,24 @@ const char* BatchConnectFailureText(ConnectOutcome outcome) {
     return Messages::BatchConnectTimeout;
 }
 
+const char* SiteOutcomeText(FirmwareStreamOutcome outcome) {
+    switch (outcome) {
+    case FirmwareStreamOutcome::Sent:
+        return Messages::FirmwareSent;
+    case FirmwareStreamOutcome::ConnectionDown:
+    case FirmwareStreamOutcome::Stalled:
+        return Messages::ConnectionDown;
+    case FirmwareStreamOutcome::Stopped:
+        return Messages::Cli::TransferStopped;
+    case FirmwareStreamOutcome::NoConnection:
+    case FirmwareStreamOutcome::FileEndedEarly:
+    case FirmwareStreamOutcome::FileReadFailed:
+    case FirmwareStreamOutcome::FileChanged:
+        break;
+    }
+    return Messages::TransferError;
+}
+
 std::string BatchOutcomeText(const BatchRunOutcome& outcome) {
     const std::string addressLine = FileTextToUtf8(outcome.addressLine);
     switch (outcome.ending) {

@@ -4,6 +4,7 @@
 #include "modbus/BatchRunOutcome.h"
 #include "modbus/HandshakeOutcome.h"
 #include "modbus/ModbusLink.h"
+#include "server/FirmwareStream.h"
 
 #include <string>
 
@@ -14,6 +15,9 @@ const char* HandshakeEndingText(HandshakeEnding ending);
 // Why the batch link did not connect; not for ConnectOutcome::Connected. A refusal keeps the
 // text of a link that did not answer, now shown at once.
 const char* BatchConnectFailureText(ConnectOutcome outcome);
+
+// One PCS's line in the window's list when an update goes to several.
+const char* SiteOutcomeText(FirmwareStreamOutcome outcome);
 
 // The run's one message; a line's own text is shown as the platform's file text.
 std::string BatchOutcomeText(const BatchRunOutcome& outcome);

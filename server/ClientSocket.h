@@ -6,11 +6,18 @@
 #include "platform/Socket.h"
 #include "server/UpdateServerOwner.h"
 
+#include <cstdint>
+
 class CClientSocket : public CSocket {
 public:
     explicit CClientSocket(UpdateServerOwner* owner) : m_pOwner(owner) {}
 
-    void SetPeer(const sockaddr_in& peer) { m_peer = peer; }
+    void SetPeer(const sockaddr_in& peer, std::uint64_t acceptNumber) {
+        m_peer = peer;
+        m_acceptNumber = acceptNumber;
+    }
+    // Counts up with every connection the server accepts: a later connection has a larger one.
+    std::uint64_t GetAcceptNumber() const { return m_acceptNumber; }
     const sockaddr_in& GetPeer() const { return m_peer; }
     bool IsClosedByPeer() const { return m_bClosedByPeer; }
 
@@ -21,5 +28,6 @@ protected:
 private:
     UpdateServerOwner* m_pOwner;
     sockaddr_in m_peer{};
+    std::uint64_t m_acceptNumber = 0;
     bool m_bClosedByPeer = false;
 };

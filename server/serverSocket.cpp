@@ -20,7 +20,7 @@ void serverSocket::OnAccept(int errorCode) {
             client.reset();
             m_pOwner->ReportClientRefused(peer);
         } else {
-            client->SetPeer(peer);
+            client->SetPeer(peer, ++m_accepted);
             m_listClients.push_back(std::move(client));
             if (m_pOwner)
                 m_pOwner->ReportClientJoin(peer);

@@ -17,6 +17,8 @@ public:
     // The newest connection from this address (network order) that its peer has not
     // closed, or null. The caller's share keeps it open while it sends.
     std::shared_ptr<CClientSocket> NewestOpenConnectionFrom(in_addr_t address);
+    // The accept number the next accepted connection will have.
+    std::uint64_t NextAcceptNumber() const { return m_accepted + 1; }
 
 protected:
     void OnAccept(int errorCode) override;
@@ -27,6 +29,7 @@ private:
 
     std::list<std::shared_ptr<CClientSocket>> m_listClients;
     UpdateServerOwner* m_pOwner = nullptr;
+    std::uint64_t m_accepted = 0;
 };
 
 // The current update server; replaced only when the server is started again.

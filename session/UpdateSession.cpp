@@ -38,8 +38,10 @@ UpdateSession::~UpdateSession() {
 }
 
 ServerStartOutcome UpdateSession::StartServerAt(std::uint32_t local, bool moving) {
-    // The old server lets go of its port and connections before the new one binds.
+    // The old server lets go of its port and connections before the new one binds, and no
+    // grant outlives the connections it was for.
     m_pServerSocket.reset();
+    ClearGrants();
     m_serverAddress.reset();
     ServerStartOutcome outcome = ServerStartOutcome::Listening;
     if (!AfxSocketInit()) {
@@ -102,32 +104,62 @@ bool UpdateSession::PlaceServer(std::uint32_t local, int position) {
 
 void UpdateSession::OnHandshakeFinished(const HandshakeOutcome& outcome) {
     m_handshakes.erase(outcome.pcs);
+    if (outcome.ending == HandshakeEnding::AccessSent)
+        Grant(outcome.pcs);
     m_listener.OnHandshakeFinished(outcome);
 }
 
-bool UpdateSession::StartUpdate(std::shared_ptr<CFile> firmware,
-                                const std::vector<std::uint32_t>& pcs) {
+// Only a connection accepted after the grant counts: an older one may be a stale session or
+// another host that had the address before.
+void UpdateSession::Grant(std::uint32_t pcs) {
+    if (!m_pServerSocket)
+        return;
+    if (m_grants.count(pcs) == 0)
+        m_grantOrder.push_back(pcs);
+    m_grants[pcs] = m_pServerSocket->NextAcceptNumber();
+}
+
+void UpdateSession::ClearGrants() {
+    m_grants.clear();
+    m_grantOrder.clear();
+}
+
+std::shared_ptr<CClientSocket> UpdateSession::ConnectionSinceGrant(std::uint32_t pcs) {
+    const auto grant = m_grants.find(pcs);
+    if (grant == m_grants.end() || !m_pServerSocket)
+        return nullptr;
+    std::shared_ptr<CClientSocket> newest = m_pServerSocket->NewestOpenConnectionFrom(pcs);
+    return newest && newest->GetAcceptNumber() >= grant->second ? newest : nullptr;
+}
+
+bool UpdateSession::StartUpdate(std::shared_ptr<CFile> firmware) {
     if (m_update)
         return false;
     m_update = std::make_unique<Update>();
     // The file is read while it is sent: a file rewritten meanwhile reaches the PCS mixed.
     m_update->before = firmware->GetSnapshot();
     m_update->firmware = std::move(firmware);
-    m_update->order = pcs;
-    for (const std::uint32_t address : pcs)
-        StartTransfer(address);
+    m_update->order = m_grantOrder;
+    // Chosen once: a connection accepted meanwhile gets nothing of this update.
+    std::vector<std::shared_ptr<CClientSocket>> connections;
+    for (const std::uint32_t pcs : m_update->order)
+        connections.push_back(ConnectionSinceGrant(pcs));
+    ClearGrants();
+    for (std::size_t index = 0; index < connections.size(); ++index)
+        StartTransfer(m_update->order[index], std::move(connections[index]));
     FinishUpdateWhenDone();
     return true;
 }
 
-bool UpdateSession::IsConnected(std::uint32_t pcs) {
-    return m_pServerSocket && m_pServerSocket->NewestOpenConnectionFrom(pcs) != nullptr;
+std::size_t UpdateSession::UpdateSize() const {
+    return m_update ? m_update->order.size() : 0;
 }
 
-void UpdateSession::StartTransfer(std::uint32_t pcs) {
-    // Chosen once: a connection accepted meanwhile gets the next update, whole.
-    std::shared_ptr<CClientSocket> connection =
-        m_pServerSocket ? m_pServerSocket->NewestOpenConnectionFrom(pcs) : nullptr;
+bool UpdateSession::IsConnectedSinceGrant(std::uint32_t pcs) {
+    return ConnectionSinceGrant(pcs) != nullptr;
+}
+
+void UpdateSession::StartTransfer(std::uint32_t pcs, std::shared_ptr<CClientSocket> connection) {
     if (!connection) {
         FirmwareStreamResult none;
         none.outcome = FirmwareStreamOutcome::NoConnection;
@@ -181,10 +213,11 @@ void UpdateSession::Stop() {
     // No PCS may connect to a server that nobody serves any more.
     m_pServerSocket.reset();
     m_serverAddress.reset();
+    ClearGrants();
 }
 
 bool UpdateSession::IsUpdatePeer(const sockaddr_in& peer) {
-    return m_isExpectedPeer(peer);
+    return m_grants.count(peer.sin_addr.s_addr) != 0 || m_isExpectedPeer(peer);
 }
 
 void UpdateSession::ReportClientJoin(sockaddr_in peer) {

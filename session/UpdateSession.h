@@ -45,12 +45,17 @@ public:
     bool StartHandshake(HandshakeRequest request);
     bool HandshakeRunning() const { return !m_handshakes.empty(); }
 
-    // Streams the file to the newest open connection of each PCS given, each at its own
-    // pace. False while an update is under way.
-    bool StartUpdate(std::shared_ptr<CFile> firmware, const std::vector<std::uint32_t>& pcs);
+    // Streams the file to every PCS granted access since the last update, each on its newest
+    // open connection accepted after its grant, each at its own pace. The grants are used up,
+    // whatever the outcome. False while an update is under way.
+    bool StartUpdate(std::shared_ptr<CFile> firmware);
+    // The PCS (network order) granted access since the last update, in the order granted.
+    const std::vector<std::uint32_t>& Granted() const { return m_grantOrder; }
     bool UpdateRunning() const { return m_update != nullptr; }
-    // Whether the PCS (network order) has an open connection to the update server.
-    bool IsConnected(std::uint32_t pcs);
+    // How many PCS the update under way sends to.
+    std::size_t UpdateSize() const;
+    // Whether the PCS (network order) has an open connection accepted after its grant.
+    bool IsConnectedSinceGrant(std::uint32_t pcs);
 
     // Ends every handshake and stream and closes the server with its connections; nothing more
     // is sent to any PCS.
@@ -68,7 +73,10 @@ private:
     ServerStartOutcome StartServerAt(std::uint32_t local, bool moving);
     bool PlaceServer(std::uint32_t local, int position);
     void OnHandshakeFinished(const HandshakeOutcome& outcome);
-    void StartTransfer(std::uint32_t pcs);
+    void Grant(std::uint32_t pcs);
+    void ClearGrants();
+    std::shared_ptr<CClientSocket> ConnectionSinceGrant(std::uint32_t pcs);
+    void StartTransfer(std::uint32_t pcs, std::shared_ptr<CClientSocket> connection);
     void OnTransferFinished(std::uint32_t pcs, const FirmwareStreamResult& result);
     void FinishUpdateWhenDone();
 
@@ -82,5 +90,8 @@ private:
     AdapterCursor m_adapterCursor;
     std::map<std::uint32_t, std::unique_ptr<HandshakeRun>> m_handshakes;
     std::unique_ptr<Update> m_update;
+    // Each granted PCS and the accept number its connection back must reach.
+    std::map<std::uint32_t, std::uint64_t> m_grants;
+    std::vector<std::uint32_t> m_grantOrder;
     ModbusLink::FrameTap m_tap;
 };

@@ -178,11 +178,15 @@ TEST_F(FirmwareUpdate, ASecondUpdateSendsTheWholeFileAgainFromItsFirstByte) {
     ChooseFirmware(firmware);
     UpdateNow();
     ASSERT_TRUE(WaitForFirmware(size));
+    // Access given again: the PCS connects back anew and that connection gets the next update.
+    ASSERT_NO_FATAL_FAILURE(SendPasswordUntilBox(kAccessCode, Messages::PasswordSent));
+    ASSERT_TRUE(
+        WaitUntil([&] { return CountLines(m_pcsAddress + Messages::ClientJoined) == 2; }, 5s));
     UpdateNow();
     EXPECT_EQ(CountLines(Messages::FirmwareSent), 2u);
-    const std::optional<PcsSimEvent> received = WaitForFirmware(2 * size);
+    const std::optional<PcsSimEvent> received = WaitForFirmware(size, "2");
     ASSERT_TRUE(received);
-    EXPECT_EQ(received->Get("sha256"), Sha256OfRepeated(firmware, 2));
+    EXPECT_EQ(received->Get("sha256"), Sha256Of(firmware));
 }
 
 TEST_F(FirmwareUpdate, AFileOf2GiBOrMoreIsSentWhole) {

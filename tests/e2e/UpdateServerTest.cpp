@@ -60,18 +60,22 @@ TEST_F(UpdateServer, OnlyTheNewestConnectionOfThePcsReceivesTheFile) {
                                         std::to_string(size) + " " + Sha256Of(firmware)}));
 }
 
-TEST_F(UpdateServer, AConnectionFromAnEarlierPcsAddressGetsNothing) {
+// A grant is used up by the update that follows it, whatever "PCS IP" says meanwhile: the next
+// update finds nobody to send to, and the PCS's connection takes nothing more.
+TEST_F(UpdateServer, AGrantIsUsedUpByTheUpdateThatFollowsIt) {
     ConnectPcs();
-    // The engineer types the address of the PCS to update now; it has not connected yet.
+    const std::size_t size = 100 * 1024;
+    ChooseFirmware(MakeFirmware(size));
     SetAddressText("IDC_PCS_IP", UniqueLoopbackAddress(7));
-    ChooseFirmware(MakeFirmware(100 * 1024));
+    UpdateNow();
+    EXPECT_EQ(CountLines(Messages::FirmwareSent), 1u) << ::testing::PrintToString(BoxTexts());
     UpdateNow();
     EXPECT_EQ(BoxTexts().back(), Messages::TransferError) << ::testing::PrintToString(BoxTexts());
-    EXPECT_EQ(CountLines(Messages::FirmwareSent), 0u);
+    EXPECT_EQ(CountLines(Messages::FirmwareSent), 1u);
     m_dialog.reset();
     const std::optional<PcsSimEvent> closed = ClosedConnection(*m_pcs, "1");
     ASSERT_TRUE(closed);
-    EXPECT_EQ(closed->Get("bytes"), "0");
+    EXPECT_EQ(closed->Get("bytes"), std::to_string(size));
 }
 
 TEST_F(UpdateServer, EachOfTwoPcsGetsOnlyItsOwnImage) {
@@ -102,37 +106,29 @@ TEST_F(UpdateServer, EachOfTwoPcsGetsOnlyItsOwnImage) {
     EXPECT_EQ(closedB->Get("sha256"), Sha256Of(firmwareB));
 }
 
-TEST_F(UpdateServer, AConnectionAcceptedDuringATransferGetsTheNextUpdateWhole) {
+// The PCS connects again while its file goes out: the new connection was accepted after the
+// grant the update used, so it gets nothing, neither now nor from a later update.
+TEST_F(UpdateServer, AConnectionAcceptedDuringATransferGetsNothing) {
     ConnectPcs({"--read-rate", "4000000", "--report-every", "65536"});
     const std::size_t size = 4 * 1024 * 1024 + 9;
-    const std::filesystem::path firmware = MakeFirmware(size);
-    ChooseFirmware(firmware);
+    ChooseFirmware(MakeFirmware(size));
     const std::string server = AddressText("IDC_SERVER_IP");
-    std::unique_ptr<PlainConnection> reconnected;
-    QTimer reconnect;
-    reconnect.setInterval(0);
-    QObject::connect(&reconnect, &QTimer::timeout, [&] {
-        // The PCS connects again once it has taken part of the file.
-        if (!reconnected && m_pcs->WaitForEvent("firmware", 0ms))
-            reconnected =
-                std::make_unique<PlainConnection>(m_pcsAddress, server, UPDATE_SERVER_PORT, 3s);
-    });
-    reconnect.start();
-    UpdateNow();
-    reconnect.stop();
-    ASSERT_TRUE(reconnected && reconnected->Connected());
-    EXPECT_EQ(CountLines(Messages::FirmwareSent), 1u) << ::testing::PrintToString(BoxTexts());
+    Click("IDC_UPDATE_NOW");
+    ASSERT_TRUE(WaitUntil([&] { return m_pcs->WaitForEvent("firmware", 0ms).has_value(); }, 20s));
+    PlainConnection reconnected(m_pcsAddress, server, UPDATE_SERVER_PORT, 3s);
+    ASSERT_TRUE(reconnected.Connected());
     ASSERT_TRUE(
         WaitUntil([&] { return CountLines(m_pcsAddress + Messages::ClientJoined) == 2; }, 5s));
-
-    std::future<PlainConnection::Received> got =
-        std::async(std::launch::async, [&] { return reconnected->ReadUntilClosed(30s); });
+    ASSERT_TRUE(WaitUntil([&] { return UpdateEnded(); }, 60s));
+    EXPECT_EQ(CountLines(Messages::FirmwareSent), 1u) << ::testing::PrintToString(BoxTexts());
     UpdateNow();
-    EXPECT_EQ(CountLines(Messages::FirmwareSent), 2u) << ::testing::PrintToString(BoxTexts());
+    EXPECT_EQ(BoxTexts().back(), Messages::TransferError);
+    std::future<PlainConnection::Received> got =
+        std::async(std::launch::async, [&] { return reconnected.ReadUntilClosed(30s); });
     m_dialog.reset();
     const PlainConnection::Received received = got.get();
     EXPECT_TRUE(received.closedByServer);
-    EXPECT_EQ(received.bytes, size);
+    EXPECT_EQ(received.bytes, 0u);
 }
 
 TEST_F(UpdateServer, AStrangerIsRefusedAndClosedWhileThePcsGetsTheWholeFile) {

@@ -1,0 +1,125 @@
+// One "UPDATE NOW" for a site: every PCS given access since the last update receives the
+// file, each at its own pace, and one that fails or lags holds up none of the others.
+#include "FirmwareUpdateFixture.h"
+
+#include "PlainConnection.h"
+#include "UniqueLoopbackAddress.h"
+#include "res/Messages.h"
+
+#include <future>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+class SiteUpdate : public FirmwareUpdateFixture {
+protected:
+    // A site of PCS in one simulator, each on an address of its own; `perPcs` holds options
+    // for single PCS, as --for ADDRESS OPTION VALUE.
+    void StartSite(int count, std::vector<std::string> perPcs = {}) {
+        std::string list;
+        for (int slot = 0; slot < count; ++slot) {
+            m_site.push_back(UniqueLoopbackAddress(10 + slot));
+            list += (list.empty() ? "" : ",") + m_site.back();
+        }
+        std::vector<std::string> options = {"--address", list,         "--access-code",
+                                            kAccessCode, "--lifetime", "120"};
+        options.insert(options.end(), perPcs.begin(), perPcs.end());
+        m_pcs = std::make_unique<PcsSimProcess>(options);
+        m_pcsAddress = m_site.front();
+        OpenWindow({UniqueLoopbackAddress(2)});
+        StartServer();
+    }
+    // "PCS IP" on each PCS in turn, and "Send password" for it.
+    void GrantEach() {
+        for (const std::string& pcs : m_site) {
+            SetAddressText("IDC_PCS_IP", pcs);
+            ASSERT_NO_FATAL_FAILURE(SendPasswordUntilBox(kAccessCode, Messages::PasswordSent));
+            ASSERT_TRUE(WaitForLine(pcs + Messages::ClientJoined, 5s));
+        }
+    }
+    std::optional<PcsSimEvent> WholeFileAt(const std::string& pcs, std::size_t size) {
+        return m_pcs->WaitForEvent(
+            [&](const PcsSimEvent& event) {
+                return event.Get("pcs") == pcs && event.Get("event") == "firmware" &&
+                       event.Get("bytes") == std::to_string(size);
+            },
+            20s);
+    }
+
+    std::vector<std::string> m_site;
+};
+
+TEST_F(SiteUpdate, EveryPcsGrantedReceivesTheWholeFile) {
+    StartSite(3);
+    GrantEach();
+    const std::size_t size = 1024 * 1024 + 7;
+    const std::filesystem::path firmware = MakeFirmware(size);
+    ChooseFirmware(firmware);
+    UpdateNow();
+    for (const std::string& pcs : m_site) {
+        const std::optional<PcsSimEvent> received = WholeFileAt(pcs, size);
+        ASSERT_TRUE(received) << pcs;
+        EXPECT_EQ(received->Get("sha256"), Sha256Of(firmware)) << pcs;
+        EXPECT_EQ(CountLines(pcs + ": " + Messages::FirmwareSent), 1u) << pcs;
+    }
+    EXPECT_EQ(MessageLines().back(), Messages::WaitForHmi);
+    EXPECT_EQ(CountLines(Messages::FirmwareSent), 1u);
+}
+
+TEST_F(SiteUpdate, APcsThatFailsLeavesTheOthersUpdatedAndOneBoxSaysSo) {
+    // The second PCS drops its connection early in the file.
+    const std::string failing = UniqueLoopbackAddress(11);
+    StartSite(3, {"--for", failing, "--drop-after", "100000"});
+    GrantEach();
+    const std::size_t size = 4 * 1024 * 1024;
+    const std::filesystem::path firmware = MakeFirmware(size);
+    ChooseFirmware(firmware);
+    UpdateNow();
+    EXPECT_EQ(BoxTexts().back(), Messages::ConnectionDown);
+    EXPECT_EQ(CountLines(failing + ": " + Messages::ConnectionDown), 1u);
+    EXPECT_EQ(CountLines(Messages::WaitForHmi), 0u);
+    for (const std::string& pcs : {m_site[0], m_site[2]}) {
+        const std::optional<PcsSimEvent> received = WholeFileAt(pcs, size);
+        ASSERT_TRUE(received) << pcs;
+        EXPECT_EQ(received->Get("sha256"), Sha256Of(firmware));
+    }
+}
+
+// The fast PCS has its whole file, and its line says so, while the slow one is still far
+// from the end: the slowest does not set the pace.
+TEST_F(SiteUpdate, ASlowPcsDoesNotSlowAFastOne) {
+    StartSite(2, {"--for", UniqueLoopbackAddress(11), "--read-rate", "500000"});
+    GrantEach();
+    const std::size_t size = 8 * 1024 * 1024;
+    ChooseFirmware(MakeFirmware(size));
+    Click("IDC_UPDATE_NOW");
+    ASSERT_TRUE(
+        WaitUntil([&] { return CountLines(m_site[0] + ": " + Messages::FirmwareSent) == 1; }, 60s));
+    // The slow one's transfer still runs: its end can only come after this.
+    EXPECT_FALSE(UpdateEnded());
+    EXPECT_EQ(CountLines(m_site[1] + ": " + Messages::FirmwareSent), 0u);
+    Window()->close();
+}
+
+TEST_F(SiteUpdate, AHostWithoutAGrantGetsNothing) {
+    StartSite(2);
+    // Only the first PCS is given access; the second connects of its own accord.
+    SetAddressText("IDC_PCS_IP", m_site[0]);
+    ASSERT_NO_FATAL_FAILURE(SendPasswordUntilBox(kAccessCode, Messages::PasswordSent));
+    ASSERT_TRUE(WaitForLine(m_site[0] + Messages::ClientJoined, 5s));
+    SetAddressText("IDC_PCS_IP", m_site[1]);
+    PlainConnection ungranted(m_site[1], AddressText("IDC_SERVER_IP"), 6000, 3s);
+    ASSERT_TRUE(ungranted.Connected());
+    ASSERT_TRUE(WaitForLine(m_site[1] + Messages::ClientJoined, 5s));
+    const std::size_t size = 300 * 1024;
+    ChooseFirmware(MakeFirmware(size));
+    UpdateNow();
+    EXPECT_EQ(MessageLines().back(), Messages::WaitForHmi);
+    std::future<PlainConnection::Received> got =
+        std::async(std::launch::async, [&] { return ungranted.ReadUntilClosed(30s); });
+    m_dialog.reset();
+    EXPECT_EQ(got.get().bytes, 0u);
+}
+
+} // namespace
