@@ -1,12 +1,7 @@
 #include "cli/Preflight.h"
 
+#include "cli/RequestedList.h"
 #include "platform/FileCheck.h"
-
-namespace {
-
-constexpr const char* kStandardInput = "-";
-
-} // namespace
 
 std::optional<UsageError> CheckRequestFiles(const CliRequest& request) {
     const bool readsFile =
@@ -16,15 +11,4 @@ std::optional<UsageError> CheckRequestFiles(const CliRequest& request) {
     if (const std::optional<std::string> reason = UnreadableFileReason(request.file))
         return UsageError{request.file + ": " + *reason, request.json};
     return std::nullopt;
-}
-
-std::optional<UsageError> RefuseOptionsNotYetCarriedOut(const CliRequest& request) {
-    std::string refused;
-    if (request.dryRun)
-        refused = "--dry-run";
-    else if (request.command == CliCommand::Write && request.file == kStandardInput)
-        refused = "a register list on standard input";
-    if (refused.empty())
-        return std::nullopt;
-    return UsageError{refused + " is not available in this version yet", request.json};
 }

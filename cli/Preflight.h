@@ -7,7 +7,3 @@
 #include <optional>
 
 std::optional<UsageError> CheckRequestFiles(const CliRequest& request);
-
-// Options that are parsed but not yet carried out by the commands. Each is refused rather
-// than ignored: ignored, --dry-run would write.
-std::optional<UsageError> RefuseOptionsNotYetCarriedOut(const CliRequest& request);

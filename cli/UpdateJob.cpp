@@ -1,5 +1,6 @@
 #include "cli/UpdateJob.h"
 
+#include "cli/CliWords.h"
 #include "cli/ExitStatus.h"
 #include "cli/Ipv4Text.h"
 #include "cli/PcsSummary.h"
@@ -8,7 +9,6 @@
 #include "platform/SecretInput.h"
 #include "platform/SecretMemory.h"
 #include "res/Messages.h"
-#include "res/OutcomeTexts.h"
 #include "session/StallSetting.h"
 
 #include <algorithm>
@@ -27,27 +27,13 @@ UpdateSessionSettings SettingsOf(const CliRequest& request) {
     return settings;
 }
 
-const char* ServerText(ServerStartOutcome outcome, bool moving) {
-    switch (outcome) {
-    case ServerStartOutcome::Listening:
-        return moving ? Messages::ServerReinstituted : Messages::ServerEstablished;
-    case ServerStartOutcome::SocketLayerFailed:
-        return Messages::SocketInitFailed;
-    case ServerStartOutcome::BindFailed:
-        return Messages::ServerEstablishFailed;
-    case ServerStartOutcome::ListenFailed:
-        break;
-    }
-    return Messages::ServerListenFailed;
-}
-
 // The words and exit status of one PCS's transfer.
 std::pair<std::vector<const char*>, int> TransferReport(FirmwareStreamOutcome outcome) {
     switch (outcome) {
     case FirmwareStreamOutcome::Sent:
-        return {{Messages::FirmwareSent, Messages::WaitForHmi}, kExitDone};
+        return {{Messages::Cli::FirmwareSent, Messages::Cli::WaitForHmi}, kExitDone};
     case FirmwareStreamOutcome::ConnectionDown:
-        return {{Messages::ConnectionDown}, kExitFailed};
+        return {{Messages::Cli::ConnectionDown}, kExitFailed};
     case FirmwareStreamOutcome::Stalled:
         return {{Messages::Cli::TransferStalled}, kExitFailed};
     case FirmwareStreamOutcome::NoConnection:
@@ -59,7 +45,7 @@ std::pair<std::vector<const char*>, int> TransferReport(FirmwareStreamOutcome ou
     case FirmwareStreamOutcome::FileChanged:
         break;
     }
-    return {{Messages::TransferError}, kExitFailed};
+    return {{Messages::Cli::TransferError}, kExitFailed};
 }
 
 } // namespace
@@ -184,7 +170,7 @@ void UpdateJob::HandshakeNext() {
 }
 
 void UpdateJob::OnHandshakeFinished(const HandshakeOutcome& outcome) {
-    const char* text = HandshakeEndingText(outcome.ending);
+    const std::string text = HandshakeWords(outcome, SettingsOf(m_request).handshake.connect);
     const bool sent = outcome.ending == HandshakeEnding::AccessSent;
     if (outcome.ending == HandshakeEnding::Stopped)
         return;
@@ -225,7 +211,7 @@ void UpdateJob::StartUpdate() {
 }
 
 void UpdateJob::OnServerStarted(ServerStartOutcome outcome, std::uint32_t local, bool moving) {
-    const char* text = ServerText(outcome, moving);
+    const std::string text = ServerWords(outcome, local, moving);
     const bool listening = outcome == ServerStartOutcome::Listening;
     JsonObject event = Event("server");
     if (listening)
@@ -235,13 +221,13 @@ void UpdateJob::OnServerStarted(ServerStartOutcome outcome, std::uint32_t local,
 
 void UpdateJob::OnClientJoined(const sockaddr_in& peer) {
     const std::string address = FormatIpv4(peer.sin_addr.s_addr);
-    m_output.Report(address + Messages::ClientJoined, Event("join").Text("peer", address));
+    m_output.Report(ConnectedBackWords(peer.sin_addr.s_addr), Event("join").Text("peer", address));
     StartUpdateWhenConnected();
 }
 
 void UpdateJob::OnClientRefused(const sockaddr_in& peer) {
     const std::string address = FormatIpv4(peer.sin_addr.s_addr);
-    m_output.Report(address + Messages::ClientRefused, Event("refused").Text("peer", address));
+    m_output.Report(RefusedPeerWords(peer.sin_addr.s_addr), Event("refused").Text("peer", address));
 }
 
 void UpdateJob::OnClientText(const std::string& text) {
@@ -249,13 +235,14 @@ void UpdateJob::OnClientText(const std::string& text) {
 }
 
 void UpdateJob::OnServerPlaced(std::uint32_t, bool moved) {
-    const char* text = moved ? Messages::ServerIpCheckSuccess : Messages::ServerIpNormal;
+    const char* text =
+        moved ? Messages::Cli::ServerPlacedMoved : Messages::Cli::ServerPlacedAlready;
     m_output.Report(text, Event("server_address").Text("text", text));
 }
 
 void UpdateJob::OnAccessAnnounced(std::uint32_t pcs, const std::string& adapterAddress) {
     // The code itself is never shown.
-    m_output.Report(Messages::MaskedAccessCode + adapterAddress,
+    m_output.Report(FormatIpv4(pcs) + ": " + Messages::Cli::AccessAnnounced + adapterAddress,
                     Event("access").Text("pcs", FormatIpv4(pcs)).Text("local", adapterAddress));
 }
 
@@ -295,12 +282,13 @@ void UpdateJob::OnTransferFinished(const PcsTransferOutcome& outcome) {
     const std::string pcs = FormatIpv4(outcome.pcs);
     const bool noConnection = outcome.result.outcome == FirmwareStreamOutcome::NoConnection;
     for (const char* text : texts)
-        m_output.Report(text, Event(noConnection ? "no_connect_back" : "transfer")
-                                  .Text("pcs", pcs)
-                                  .Text("text", text)
-                                  .Number("acknowledged", static_cast<std::int64_t>(
-                                                              outcome.result.bytesAcknowledged))
-                                  .Number("exit", status));
+        m_output.Report(
+            pcs + ": " + text,
+            Event(noConnection ? "no_connect_back" : "transfer")
+                .Text("pcs", pcs)
+                .Text("text", text)
+                .Number("acknowledged", static_cast<std::int64_t>(outcome.result.bytesAcknowledged))
+                .Number("exit", status));
     m_worst = WorseStatus(m_worst, status);
 }
 

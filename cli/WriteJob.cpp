@@ -1,10 +1,12 @@
 #include "cli/WriteJob.h"
 
+#include "cli/CliWords.h"
+#include "cli/DryRun.h"
 #include "cli/ExitStatus.h"
 #include "cli/Ipv4Text.h"
 #include "cli/PcsSummary.h"
+#include "cli/RequestedList.h"
 #include "res/Messages.h"
-#include "res/OutcomeTexts.h"
 
 namespace {
 
@@ -33,9 +35,10 @@ BatchLimits LimitsOf(const CliRequest& request) {
 
 } // namespace
 
-WriteJob::WriteJob(const CliRequest& request, EventOutput& output, Finished finished)
+WriteJob::WriteJob(const CliRequest& request, LoadedList list, EventOutput& output,
+                   Finished finished)
     : m_request(request), m_output(output), m_finished(std::move(finished)),
-      m_session(*this, LimitsOf(request)) {
+      m_session(*this, LimitsOf(request)), m_list(std::move(list)) {
     m_session.SetFrameTap([this](FrameDirection direction, std::span<const std::uint8_t> bytes) {
         m_output.Frame(direction, bytes);
     });
@@ -44,19 +47,19 @@ WriteJob::WriteJob(const CliRequest& request, EventOutput& output, Finished fini
 // The whole list is checked before the first PCS is contacted: a bad line never leaves a
 // PCS half written.
 void WriteJob::Start() {
-    std::variant<RegisterList, BatchRunOutcome> list = LoadRegisterList(m_request.file);
-    if (const BatchRunOutcome* failure = std::get_if<BatchRunOutcome>(&list)) {
-        const std::string text = BatchOutcomeText(*failure);
-        m_output.Error(m_request.file + ": " + text, Event("outcome")
-                                                         .Text("file", m_request.file)
-                                                         .Text("text", text)
-                                                         .Number("exit", kExitUsage));
+    if (const BatchRunOutcome* failure = std::get_if<BatchRunOutcome>(&m_list)) {
+        const std::string text = BatchWords(*failure);
+        m_output.Error(RequestedListName(m_request.file) + ": " + text,
+                       Event("outcome")
+                           .Text("file", m_request.file)
+                           .Text("text", text)
+                           .Number("exit", kExitUsage));
         m_finished(kExitUsage);
         return;
     }
-    m_pairs = std::move(std::get<RegisterList>(list));
+    m_pairs = std::move(std::get<RegisterList>(m_list));
     if (m_pairs.empty()) {
-        m_output.Error(m_request.file + Messages::Cli::NoPairs,
+        m_output.Error(RequestedListName(m_request.file) + Messages::Cli::NoPairs,
                        Event("file_error").Text("file", m_request.file).Text("text", "no pairs"));
         m_finished(kExitUsage);
         return;
@@ -82,10 +85,16 @@ void WriteJob::WriteToNextPcs() {
 
 void WriteJob::OnLinkOpened(ConnectOutcome outcome) {
     if (outcome != ConnectOutcome::Connected) {
-        const char* text = BatchConnectFailureText(outcome);
+        const std::string text = ConnectWords(outcome, LimitsOf(m_request).connect);
         m_output.Report(Pcs() + ": " + text,
                         Event("connect_failed").Text("pcs", Pcs()).Text("text", text));
         EndPcs(kExitFailed);
+        return;
+    }
+    // Reached is all a dry run asks; the next PCS's link replaces this one.
+    if (m_request.dryRun) {
+        ReportDryRun(m_output, Pcs(), m_pairs);
+        EndPcs(kExitDone);
         return;
     }
     m_session.Run(m_pairs);
@@ -105,7 +114,7 @@ void WriteJob::OnWritten(const WriteReport& report) {
 
 void WriteJob::OnRunFinished(const BatchRunOutcome& outcome) {
     const int status = outcome.ending == BatchEnding::Complete ? kExitDone : kExitFailed;
-    const std::string text = BatchOutcomeText(outcome);
+    const std::string text = BatchWords(outcome);
     m_output.Report(text, Event("outcome")
                               .Text("pcs", Pcs())
                               .Text("text", text)

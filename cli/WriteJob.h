@@ -5,12 +5,13 @@
 #include "cli/CliJob.h"
 #include "cli/CliRequest.h"
 #include "cli/EventOutput.h"
-#include "modbus/RegisterList.h"
+#include "cli/RequestedList.h"
 #include "session/BatchSession.h"
 
 class WriteJob : public CliJob, private BatchSessionListener {
 public:
-    WriteJob(const CliRequest& request, EventOutput& output, Finished finished);
+    // `list` is read before the job starts: see LoadRequestedList.
+    WriteJob(const CliRequest& request, LoadedList list, EventOutput& output, Finished finished);
 
     void Start() override;
     void Stop() override;
@@ -27,6 +28,7 @@ private:
     EventOutput& m_output;
     Finished m_finished;
     BatchSession m_session;
+    LoadedList m_list;
     RegisterList m_pairs;
     std::size_t m_pcs = 0;
     std::size_t m_done = 0;

@@ -5,6 +5,7 @@
 #include "cli/ExitStatus.h"
 #include "cli/Ipv4Text.h"
 #include "cli/Preflight.h"
+#include "cli/RequestedList.h"
 #include "cli/StopSignals.h"
 #include "cli/UpdateJob.h"
 #include "cli/WriteJob.h"
@@ -18,7 +19,7 @@
 
 namespace {
 
-std::unique_ptr<CliJob> MakeJob(const CliRequest& request, EventOutput& output,
+std::unique_ptr<CliJob> MakeJob(const CliRequest& request, LoadedList list, EventOutput& output,
                                 const StopSignals& stops) {
     const auto finished = [](int status) {
         QCoreApplication::exit(status);
@@ -27,7 +28,7 @@ std::unique_ptr<CliJob> MakeJob(const CliRequest& request, EventOutput& output,
     case CliCommand::Check:
         return std::make_unique<CheckJob>(request, output, finished);
     case CliCommand::Write:
-        return std::make_unique<WriteJob>(request, output, finished);
+        return std::make_unique<WriteJob>(request, std::move(list), output, finished);
     case CliCommand::Update:
         return std::make_unique<UpdateJob>(request, output, stops.Descriptor(), finished);
     case CliCommand::Help:
@@ -38,7 +39,7 @@ std::unique_ptr<CliJob> MakeJob(const CliRequest& request, EventOutput& output,
 }
 
 // Runs the job on the event loop until it ends or a signal stops it: the one way to stop.
-int Run(const CliRequest& request, EventOutput& output) {
+int Run(const CliRequest& request, LoadedList list, EventOutput& output) {
     std::unique_ptr<CliJob> job;
     const StopSignals stops([&](int signal) {
         job->Stop();
@@ -46,7 +47,7 @@ int Run(const CliRequest& request, EventOutput& output) {
         output.Report(Messages::Cli::Interrupted, Event("interrupted").Number("signal", signal));
         QCoreApplication::exit(128 + signal);
     });
-    job = MakeJob(request, output, stops);
+    job = MakeJob(request, std::move(list), output, stops);
     QTimer::singleShot(0, [&] { job->Start(); });
     return QCoreApplication::exec();
 }
@@ -84,11 +85,11 @@ int main(int argc, char* argv[]) {
         std::fputs(text.c_str(), stdout);
         return kExitDone;
     }
-    std::optional<UsageError> error = RefuseOptionsNotYetCarriedOut(request);
-    if (!error)
-        error = CheckRequestFiles(request);
-    if (error)
+    if (const std::optional<UsageError> error = CheckRequestFiles(request))
         return ReportUsageError(*error);
+    LoadedList list;
+    if (request.command == CliCommand::Write)
+        list = LoadRequestedList(request.file);
     EventOutput output(StyleOf(request));
-    return Run(request, output);
+    return Run(request, std::move(list), output);
 }

@@ -21,6 +21,7 @@ struct BatchRunOutcome {
     WriteOutcome refusal = WriteOutcome::Confirmed;
     std::string addressLine; // the address line as read, for the pair that stopped the run
     int lineNumber = 0;      // counted from 1
+    std::int32_t value = 0;  // the value a register cannot hold, for ValueOutOfRange
     int pairsWritten = 0;
 };
 

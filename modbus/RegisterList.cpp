@@ -73,8 +73,12 @@ private:
         }
         if (OutOfRange(*address))
             return {Failure(BatchEnding::AddressOutOfRange, addressLineNumber, addressLine)};
-        if (OutOfRange(*value))
-            return {Failure(BatchEnding::ValueOutOfRange, addressLineNumber + 1, addressLine)};
+        if (OutOfRange(*value)) {
+            BatchRunOutcome failure =
+                Failure(BatchEnding::ValueOutOfRange, addressLineNumber + 1, addressLine);
+            failure.value = *value;
+            return {failure};
+        }
         pairs.push_back({*address, *value, addressLine, addressLineNumber});
         return {};
     }

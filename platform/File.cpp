@@ -75,6 +75,13 @@ BOOL CFile::Open(const std::string& path, UINT openFlags, CFileException* error)
     return TRUE;
 }
 
+BOOL CFile::OpenDescriptor(int descriptor, const std::string& name) {
+    Close();
+    m_path = name;
+    m_descriptor = ::fcntl(descriptor, F_DUPFD_CLOEXEC, 0);
+    return m_descriptor >= 0 ? TRUE : FALSE;
+}
+
 std::uint64_t CFile::GetLength() const {
     struct stat status {};
     if (m_descriptor < 0 || ::fstat(m_descriptor, &status) != 0)

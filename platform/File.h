@@ -41,6 +41,9 @@ public:
 
     // Regular files only; a symlink to one is followed. Never blocks on a FIFO or device.
     BOOL Open(const std::string& path, UINT openFlags, CFileException* error = nullptr);
+    // Reads an already open descriptor (standard input) through a copy of it, so that closing
+    // the file leaves the descriptor open. False when it cannot be copied.
+    BOOL OpenDescriptor(int descriptor, const std::string& name);
     std::uint64_t GetLength() const;
     const std::string& GetFilePath() const { return m_path; }
     // The open file's descriptor, for reading at an offset without moving Read's position.

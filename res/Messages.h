@@ -75,7 +75,9 @@ inline constexpr const char* PortFree = "port 6000 can be bound on ";
 inline constexpr const char* PortTaken = "port 6000 cannot be bound on ";
 inline constexpr const char* Ready = "ready for an update";
 inline constexpr const char* NotReady = "not ready for an update";
-inline constexpr const char* NoConnectBack = "the PCS did not connect back in time";
+inline constexpr const char* NoConnectBack =
+    "did not connect back: usually the access code set on the PCS differs, or a firewall "
+    "blocks port 6000 on this PC";
 inline constexpr const char* TransferStopped = "transfer stopped";
 inline constexpr const char* TransferStalled =
     "the PCS acknowledged nothing for the stall limit: connection closed";
@@ -86,5 +88,45 @@ inline constexpr const char* CannotOpenFirmware = "cannot open the firmware file
 inline constexpr const char* NoPairs = ": no register pair to write";
 inline constexpr const char* DigestDiffers = "the firmware's SHA-256 differs from --sha256 ";
 inline constexpr const char* SeeHelp = " (see kestrel-cli --help)";
+inline constexpr const char* WouldWrite = "would write ";
+inline constexpr const char* DryRunDone = "dry run: nothing written";
+// The command line's own words for the outcomes the window shows in its original texts.
+inline constexpr const char* ConnectedBack = ": connected back";
+inline constexpr const char* RefusedConnectionFrom = "refused a connection from ";
+inline constexpr const char* ConnectionRefused = "connection refused";
+inline constexpr const char* NoAnswerWithin = "no answer within ";
+inline constexpr const char* NoSocket = "no socket could be made";
+inline constexpr const char* WrongAccessCode = "wrong access code";
+inline constexpr const char* SocketLayerFailed = "the socket layer did not start";
+inline constexpr const char* NoLocalName = "this PC's host name cannot be read";
+inline constexpr const char* ExpectedModel = ", expected MVQ417";
+inline constexpr const char* NoAdapterReached =
+    "no local address reached the PCS; a wireless adapter may be in the way";
+inline constexpr const char* AdapterAddressZero =
+    "the local address that reached the PCS is 0.x.x.x";
+inline constexpr const char* AccessSent = "access code sent";
+inline constexpr const char* AccessSendFailed = "the access code could not be sent";
+inline constexpr const char* ServerListening = "update server listening on ";
+inline constexpr const char* ServerMoved = "update server moved to ";
+inline constexpr const char* ServerCannotBind = "update server cannot bind ";
+inline constexpr const char* ServerCannotListen = "update server cannot listen on ";
+inline constexpr const char* UpdatePort = ":6000";
+inline constexpr const char* ServerPlacedMoved = "update server placed where the PCS reached";
+inline constexpr const char* ServerPlacedAlready = "update server already where the PCS reached";
+inline constexpr const char* AccessAnnounced = "access code (hidden) sent from ";
+inline constexpr const char* AllPairsWritten = "all pairs written and confirmed";
+inline constexpr const char* ListUnreadable = "the register list cannot be read";
+inline constexpr const char* NotANumberOnLine = "not a number on line ";
+inline constexpr const char* RegisterOutOfRange = ": register out of range (0-65535)";
+inline constexpr const char* ValueOutOfRange = ": value out of range (0-65535)";
+inline constexpr const char* PcsNotRemote = "the PCS is not in remote mode";
+inline constexpr const char* PcsWrongRegister = ": the PCS has no such register";
+inline constexpr const char* PcsDataRange = ": the PCS refused the value as out of its range";
+inline constexpr const char* WriteNotConfirmed = "the PCS did not confirm the write";
+inline constexpr const char* ListReadFailed = "the register list could not be read to its end";
+inline constexpr const char* ConnectionDown = "the connection dropped during the transfer";
+inline constexpr const char* TransferError = "the firmware transfer failed";
+inline constexpr const char* FirmwareSent = "firmware sent";
+inline constexpr const char* WaitForHmi = "the update is done once the HMI shows its home page";
 } // namespace Cli
 } // namespace Messages

@@ -1,7 +1,6 @@
 // kestrel-cli check and write against the simulated PCS.
 #include "CliFixture.h"
 #include "UniqueLoopbackAddress.h"
-#include "res/Messages.h"
 
 #include <algorithm>
 
@@ -96,44 +95,44 @@ TEST_F(CliCheck, WriteReportsEachPairAndTheOutcome) {
          "4096\n1500\n4097\n7\n",
          {},
          0,
-         {"4096 = 1500 ok", "4097 = 7 ok", Messages::BatchComplete},
+         {"4096 = 1500 ok", "4097 = 7 ok", "all pairs written and confirmed"},
          {"\"4096\":1500", "\"4097\":7"}},
         {"not remote",
          "4096\n1500\n",
          {"--remote", "off"},
          1,
-         {"4096 = 1500 not remote", Messages::NotRemote},
+         {"4096 = 1500 not remote", "the PCS is not in remote mode"},
          {"\"4096\":0"}},
         {"wrong register",
          "4096\n1\n4200\n2\n",
          {"--register", "4096:0:100"},
          1,
-         {"4096 = 1 ok", "4200 = 2 wrong register", std::string("4200") + Messages::WrongRegister},
+         {"4096 = 1 ok", "4200 = 2 wrong register", "4200: the PCS has no such register"},
          {"\"4096\":1"}},
         {"data range",
          "4096\n500\n",
          {"--register", "4096:0:100"},
          1,
-         {"4096 = 500 data range", std::string("4096") + Messages::DataRange},
+         {"4096 = 500 data range", "4096: the PCS refused the value as out of its range"},
          {"\"4096\":0"}},
         // The whole list is checked before the first write: a bad line writes nothing.
         {"not a number",
          "4096\n12\nabc\n3\n",
          {},
          2,
-         {kListPrefix + Messages::NotANumberInLine + "3"},
+         {kListPrefix + "not a number on line 3"},
          {"\"4096\":0"}},
         {"value too big",
          "4096\n70000\n",
          {},
          2,
-         {kListPrefix + "4096" + Messages::DataRange},
+         {kListPrefix + "4096 = 70000: value out of range (0-65535)"},
          {"\"4096\":0"}},
         {"pcs fails",
          "4096\n9\n",
          {"--fault", "garbage"},
          1,
-         {"4096 = 9 failed", Messages::BatchFailed},
+         {"4096 = 9 failed", "the PCS did not confirm the write"},
          {"\"4096\":0"}},
     };
     for (const WriteCase& write : cases) {
@@ -184,6 +183,7 @@ TEST_F(CliCheck, WriteToSeveralPcsGoesOnAfterOneThatIsNotThere) {
     const auto failed = Named(run.lines, "connect_failed");
     ASSERT_EQ(failed.size(), 1u);
     EXPECT_EQ(failed[0].at("pcs"), absent);
+    EXPECT_EQ(failed[0].at("text"), "connection refused");
     const auto writes = Named(run.lines, "write");
     ASSERT_EQ(writes.size(), 1u);
     EXPECT_EQ(writes[0].at("pcs"), m_pcsAddress);

@@ -1,7 +1,6 @@
 // kestrel-cli as scripts use it: files checked before any connection, errors on standard
 // error, JSON events with their time and PCS, --quiet, and help for each command.
 #include "CliFixture.h"
-#include "res/Messages.h"
 
 #include <QRegularExpression>
 #include <algorithm>
@@ -52,31 +51,41 @@ TEST_F(CliConventions, AFileThatCannotBeReadIsNamedBeforeAnyConnection) {
     EXPECT_EQ(m_pcs->EventsNamed("connection").size(), 1u);
 }
 
-// Until the commands carry these out, they are refused: a dry run must never write.
-TEST_F(CliConventions, OptionsNotCarriedOutYetAreRefusedBeforeAnyConnection) {
+struct StandardInputCase {
+    const char* name;
+    std::string input;
+    int status;
+    const char* error; // on standard error; empty for none
+};
+
+// "-" reads the list from standard input, whole and checked before the first connection: a
+// bad list never reaches the PCS, whose one connection is the good run's.
+TEST_F(CliConventions, ARegisterListOnStandardInputIsCheckedWholeThenWritten) {
     StartPcs();
-    const std::string list = WriteFile("list.ini", "4096\n1\n").string();
-    const std::vector<std::string> refused[] = {
-        {"write", "--dry-run", m_pcsAddress, list},
-        {"write", m_pcsAddress, "-"},
+    const StandardInputCase cases[] = {
+        {"bad line", "4096\n1\nabc\n2\n", 2, "standard input: not a number on line 3"},
+        {"empty", "", 2, "standard input: no register pair to write"},
+        {"good", "4096\n11\n4097\n12\n", 0, ""},
     };
-    for (const auto& words : refused) {
-        const CliRun run = RunCli(words, "4096\n1\n");
-        EXPECT_EQ(run.status, 2) << words[1];
-        EXPECT_NE(run.errorText.find("not available"), std::string::npos) << run.errorText;
+    for (const StandardInputCase& input : cases) {
+        SCOPED_TRACE(input.name);
+        const CliRun run = RunCli({"write", m_pcsAddress, "-"}, input.input);
+        EXPECT_EQ(run.status, input.status) << run.errorText;
+        EXPECT_NE(run.errorText.find(input.error), std::string::npos) << run.errorText;
     }
-    const CliRun good = RunCli({"write", m_pcsAddress, WriteFile("good.ini", "4097\n2\n")});
-    EXPECT_EQ(good.status, 0) << good.errorText;
+    const std::string registers = StopAndReadRegisters();
     EXPECT_EQ(m_pcs->EventsNamed("connection").size(), 1u);
+    EXPECT_NE(registers.find("\"4096\":11"), std::string::npos) << registers;
+    EXPECT_NE(registers.find("\"4097\":12"), std::string::npos) << registers;
 }
 
 // The release note's digest guards the file: one that differs never reaches a PCS.
 TEST_F(CliConventions, AFirmwareWhoseDigestDiffersIsRefusedBeforeAnyPcsIsContacted) {
     StartPcs();
     const std::string firmware = WriteFile("fw.bin", "firmware").string();
-    const CliRun run = RunCli({"--json", "update", "--sha256", std::string(64, 'a'), m_pcsAddress,
-                               firmware},
-                              kAccessCode + "\n");
+    const CliRun run =
+        RunCli({"--json", "update", "--sha256", std::string(64, 'a'), m_pcsAddress, firmware},
+               kAccessCode + "\n");
     EXPECT_EQ(run.status, 2);
     const auto refused = Named(run.lines, "file_error");
     ASSERT_EQ(refused.size(), 1u);
@@ -130,7 +139,7 @@ TEST_F(CliConventions, QuietKeepsOnlyTheOutcome) {
     const std::string list = WriteFile("list.ini", "4096\n1\n4097\n2\n");
     const CliRun run = RunCli({"-q", "write", m_pcsAddress, list});
     EXPECT_EQ(run.status, 0) << run.errorText;
-    EXPECT_EQ(run.lines, std::vector<std::string>{Messages::BatchComplete});
+    EXPECT_EQ(run.lines, std::vector<std::string>{"all pairs written and confirmed"});
     const CliRun json = RunCli({"--quiet", "--json", "write", m_pcsAddress, list});
     const auto events = JsonEvents(json.lines);
     ASSERT_EQ(events.size(), 1u);

@@ -38,6 +38,14 @@ protected:
             EXPECT_EQ(line.find(kAccessCode), std::string::npos) << line;
         EXPECT_EQ(errorText.find(kAccessCode), std::string::npos);
     }
+
+    // The window's texts stay in the window: no full-width marks, no address run into a word.
+    void ExpectOwnWords(const std::vector<std::string>& lines) {
+        for (const std::string& line : lines) {
+            EXPECT_EQ(line.find("！"), std::string::npos) << line;
+            EXPECT_EQ(line.find(m_pcsAddress + "join"), std::string::npos) << line;
+        }
+    }
 };
 
 TEST_F(CliUpdate, WholeFilesArriveUnchanged) {
@@ -48,11 +56,12 @@ TEST_F(CliUpdate, WholeFilesArriveUnchanged) {
         const CliRun run = RunCli({"update", m_pcsAddress, firmware.string()}, kAccessCode + "\n");
         EXPECT_EQ(run.status, 0) << run.errorText;
         ASSERT_GE(run.lines.size(), 2u);
-        EXPECT_EQ(run.lines[run.lines.size() - 2], Messages::FirmwareSent);
-        EXPECT_EQ(run.lines.back(), Messages::WaitForHmi);
-        EXPECT_NE(
-            std::find(run.lines.begin(), run.lines.end(), m_pcsAddress + Messages::ClientJoined),
-            run.lines.end());
+        EXPECT_EQ(run.lines[run.lines.size() - 2], m_pcsAddress + ": firmware sent");
+        EXPECT_EQ(run.lines.back(),
+                  m_pcsAddress + ": the update is done once the HMI shows its home page");
+        EXPECT_NE(std::find(run.lines.begin(), run.lines.end(), m_pcsAddress + ": connected back"),
+                  run.lines.end());
+        ExpectOwnWords(run.lines);
         const auto received = m_pcs->WaitForEvent(
             [&](const PcsSimEvent& event) {
                 return event.Get("event") == "firmware_closed" ||
@@ -76,7 +85,7 @@ TEST_F(CliUpdate, JsonEventsTellEveryStep) {
     EXPECT_EQ(run.status, 0) << run.errorText;
     EXPECT_EQ(Named(run.lines, "server").at(0).at("address"), m_localAddress);
     EXPECT_EQ(Named(run.lines, "access").at(0).at("local"), m_localAddress);
-    EXPECT_EQ(Named(run.lines, "handshake").at(0).at("text"), Messages::PasswordSent);
+    EXPECT_EQ(Named(run.lines, "handshake").at(0).at("text"), m_pcsAddress + ": access code sent");
     EXPECT_EQ(Named(run.lines, "join").at(0).at("peer"), m_pcsAddress);
     EXPECT_EQ(Named(run.lines, "pcs_text").at(0).at("text"), "Updating");
     const auto progress = Named(run.lines, "progress");
@@ -85,19 +94,42 @@ TEST_F(CliUpdate, JsonEventsTellEveryStep) {
     EXPECT_EQ(progress.back().at("total"), "200000");
     EXPECT_EQ(Named(run.lines, "transfer").back().at("exit"), "0");
     ExpectNoCode(run.lines, run.errorText);
+    ExpectOwnWords(run.lines);
 }
 
-TEST_F(CliUpdate, WrongCodeSendsNothing) {
-    StartPcs();
-    std::string wrong = kAccessCode;
-    wrong.back() = wrong.back() == '0' ? '1' : '0';
-    const std::filesystem::path firmware = MakeFirmware(10);
-    const CliRun run = RunCli({"update", m_pcsAddress, firmware.string()}, wrong + "\n");
-    EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.lines,
-              (std::vector<std::string>{FirmwareLine(firmware), Messages::ServerEstablished,
-                                        Messages::WrongPassword}));
-    EXPECT_TRUE(m_pcs->EventsNamed("access").empty());
+struct FailedHandshakeCase {
+    const char* name;
+    bool pcsListens;
+    std::vector<std::string> simOptions;
+    bool wrongCode;
+    const char* words; // after "PCS: "
+};
+
+TEST_F(CliUpdate, AHandshakeThatFailsSaysWhyAndSendsNothing) {
+    const FailedHandshakeCase cases[] = {
+        {"wrong code", true, {}, true, "wrong access code"},
+        {"wrong model", true, {"--identity", "XYZ999"}, false, "model XYZ999, expected MVQ417"},
+        {"nothing listening", false, {}, false, "connection refused"},
+    };
+    for (const FailedHandshakeCase& failed : cases) {
+        SCOPED_TRACE(failed.name);
+        m_pcs.reset();
+        if (failed.pcsListens)
+            StartPcs(failed.simOptions);
+        std::string code = kAccessCode;
+        if (failed.wrongCode)
+            code.back() = code.back() == '0' ? '1' : '0';
+        const std::filesystem::path firmware = MakeFirmware(10);
+        const CliRun run = RunCli({"update", m_pcsAddress, firmware.string()}, code + "\n");
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.lines, (std::vector<std::string>{FirmwareLine(firmware),
+                                                       "update server listening on " +
+                                                           m_localAddress + ":6000",
+                                                       m_pcsAddress + ": " + failed.words}));
+        if (m_pcs) {
+            EXPECT_TRUE(m_pcs->EventsNamed("access").empty());
+        }
+    }
 }
 
 TEST_F(CliUpdate, NoCodeOnInputIsAUsageError) {
@@ -114,7 +146,11 @@ TEST_F(CliUpdate, NoConnectBackWithinTheWait) {
                               kAccessCode + "\n");
     EXPECT_EQ(run.status, 1);
     ASSERT_FALSE(run.lines.empty());
-    EXPECT_EQ(run.lines.back(), Messages::Cli::NoConnectBack);
+    // What usually keeps a PCS from connecting back, not only that it did not.
+    EXPECT_EQ(run.lines.back().rfind(m_pcsAddress + ": did not connect back: ", 0), 0u)
+        << run.lines.back();
+    EXPECT_NE(run.lines.back().find("access code set on the PCS differs"), std::string::npos);
+    EXPECT_NE(run.lines.back().find("firewall"), std::string::npos);
     EXPECT_TRUE(m_pcs->WaitForEvent("access", 0ms));
 }
 
@@ -150,7 +186,7 @@ TEST_F(CliUpdate, PcsDroppingFailsTheTransfer) {
     EXPECT_EQ(run.status, 1);
     const auto transfer = Named(run.lines, "transfer");
     ASSERT_EQ(transfer.size(), 1u);
-    EXPECT_EQ(transfer[0].at("text"), Messages::ConnectionDown);
+    EXPECT_EQ(transfer[0].at("text"), "the connection dropped during the transfer");
     EXPECT_LT(std::stoull(transfer[0].at("acknowledged")), std::uint64_t{2} << 20);
 }
 
@@ -188,7 +224,7 @@ TEST_F(CliUpdate, APcsThatClosesWithoutReadingEndsConnectionDown) {
     EXPECT_EQ(run.status, 1) << run.errorText;
     const auto transfer = Named(run.lines, "transfer");
     ASSERT_EQ(transfer.size(), 1u);
-    EXPECT_EQ(transfer[0].at("text"), Messages::ConnectionDown);
+    EXPECT_EQ(transfer[0].at("text"), "the connection dropped during the transfer");
 }
 
 TEST_F(CliUpdate, CtrlCStopsATransferUnderWay) {

@@ -1,0 +1,26 @@
+// The command line's own words for what the protocol layers report. The window keeps its
+// original texts; a terminal line or a log reads better plain, with the PCS and the numbers
+// that explain it.
+#pragma once
+
+#include "modbus/BatchRunOutcome.h"
+#include "modbus/HandshakeOutcome.h"
+#include "modbus/ModbusLink.h"
+#include "session/UpdateSessionListener.h"
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+
+// "2 s", or "1500 ms" for a limit of no whole seconds.
+std::string DurationWords(std::chrono::milliseconds limit);
+// Why a connection to a PCS failed; not for ConnectOutcome::Connected.
+std::string ConnectWords(ConnectOutcome outcome, std::chrono::milliseconds limit);
+// "PCS: what came of it"; empty for an ending that shows nothing (a stop, a server that
+// reported itself).
+std::string HandshakeWords(const HandshakeOutcome& outcome, std::chrono::milliseconds limit);
+std::string BatchWords(const BatchRunOutcome& outcome);
+// `local` in network order.
+std::string ServerWords(ServerStartOutcome outcome, std::uint32_t local, bool moving);
+std::string ConnectedBackWords(std::uint32_t peer);
+std::string RefusedPeerWords(std::uint32_t peer);
