@@ -3,7 +3,6 @@
 #include "cli/CliWords.h"
 #include "cli/ExitStatus.h"
 #include "cli/Ipv4Text.h"
-#include "cli/PcsSummary.h"
 #include "cli/ProgressText.h"
 #include "platform/FileSha256.h"
 #include "platform/SecretInput.h"
@@ -25,6 +24,27 @@ UpdateSessionSettings SettingsOf(const CliRequest& request) {
     if (request.timeout)
         settings.handshake = {*request.timeout, *request.timeout};
     return settings;
+}
+
+// One word for a PCS's end, for the table and the outcome event.
+const char* OutcomeWord(FirmwareStreamOutcome outcome) {
+    switch (outcome) {
+    case FirmwareStreamOutcome::Sent:
+        return "updated";
+    case FirmwareStreamOutcome::ConnectionDown:
+        return "connection down";
+    case FirmwareStreamOutcome::Stalled:
+        return "stalled";
+    case FirmwareStreamOutcome::NoConnection:
+        return "not connected back";
+    case FirmwareStreamOutcome::Stopped:
+        return "stopped";
+    case FirmwareStreamOutcome::FileEndedEarly:
+    case FirmwareStreamOutcome::FileReadFailed:
+    case FirmwareStreamOutcome::FileChanged:
+        break;
+    }
+    return "file error";
 }
 
 // The words and exit status of one PCS's transfer.
@@ -179,13 +199,17 @@ void UpdateJob::OnHandshakeFinished(const HandshakeOutcome& outcome) {
                               .Text("text", text)
                               .Flag("access_sent", sent)
                               .Text("local", outcome.adapterAddress));
-    if (!sent)
+    if (!sent) {
         m_worst = WorseStatus(m_worst, kExitFailed);
+        m_summary.Add(FormatIpv4(outcome.pcs), "no access", 0, std::chrono::milliseconds(0),
+                      kExitFailed);
+    }
     HandshakeNext();
 }
 
 void UpdateJob::AwaitConnections() {
     if (m_session.Granted().empty()) {
+        m_summary.Report(m_request.pcs.size(), m_worst);
         End(m_worst);
         return;
     }
@@ -290,14 +314,12 @@ void UpdateJob::OnTransferFinished(const PcsTransferOutcome& outcome) {
                 .Number("acknowledged", static_cast<std::int64_t>(outcome.result.bytesAcknowledged))
                 .Number("exit", status));
     m_worst = WorseStatus(m_worst, status);
+    m_summary.Add(pcs, OutcomeWord(outcome.result.outcome), outcome.result.bytesAcknowledged,
+                  outcome.took, status);
 }
 
-void UpdateJob::OnUpdateFinished(const std::vector<PcsTransferOutcome>& outcomes) {
-    const auto done = std::count_if(outcomes.begin(), outcomes.end(), [](const auto& outcome) {
-        return outcome.result.outcome == FirmwareStreamOutcome::Sent;
-    });
-    if (m_request.pcs.size() > 1)
-        ReportSummary(m_output, static_cast<std::size_t>(done), m_request.pcs.size(), m_worst);
+void UpdateJob::OnUpdateFinished(const std::vector<PcsTransferOutcome>&) {
+    m_summary.Report(m_request.pcs.size(), m_worst);
     End(m_worst);
 }
 

@@ -5,6 +5,7 @@
 #include "cli/CliJob.h"
 #include "cli/CliRequest.h"
 #include "cli/EventOutput.h"
+#include "cli/SiteSummary.h"
 #include "session/UpdateSession.h"
 
 #include <QTimer>
@@ -63,5 +64,6 @@ private:
     std::map<std::uint32_t, std::uint64_t> m_acknowledged;
     Clock::time_point m_streamStart;
     Clock::time_point m_lastShown;
+    SiteSummary m_summary{m_output};
     int m_worst = 0;
 };

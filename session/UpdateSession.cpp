@@ -72,7 +72,7 @@ bool UpdateSession::StartHandshake(HandshakeRequest request) {
     if (m_handshakes.count(pcs) != 0)
         return false;
     auto run = std::make_unique<HandshakeRun>(
-        std::move(request), m_adapterCursor, m_settings.handshake,
+        std::move(request), m_adapterCursors[pcs], m_settings.handshake,
         HandshakeRun::Hooks{
             [this] { m_listener.OnCodeAccepted(); },
             [this](std::uint32_t local, int position) { return PlaceServer(local, position); },

@@ -87,7 +87,8 @@ private:
     // framework's lower-case name.
     std::unique_ptr<serverSocket> m_pServerSocket;
     std::optional<std::uint32_t> m_serverAddress;
-    AdapterCursor m_adapterCursor;
+    // One for each PCS: a PCS of the wrong model must not move the search of the others.
+    std::map<std::uint32_t, AdapterCursor> m_adapterCursors;
     std::map<std::uint32_t, std::unique_ptr<HandshakeRun>> m_handshakes;
     std::unique_ptr<Update> m_update;
     // Each granted PCS and the accept number its connection back must reach.

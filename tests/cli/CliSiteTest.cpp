@@ -1,0 +1,83 @@
+// kestrel-cli update of a site: several PCS in one run, one update server, all streams at
+// once; a PCS that fails holds up none of the others.
+#include "CliFixture.h"
+#include "UniqueLoopbackAddress.h"
+
+using namespace std::chrono_literals;
+
+namespace {
+
+class CliSite : public CliFixture {
+protected:
+    void StartSite(std::vector<std::string> perPcs) {
+        std::string list;
+        for (int slot = 0; slot < 3; ++slot) {
+            m_site.push_back(UniqueLoopbackAddress(20 + slot));
+            list += (list.empty() ? "" : ",") + m_site.back();
+        }
+        std::vector<std::string> options = {"--address", list,         "--access-code",
+                                            kAccessCode, "--lifetime", "120"};
+        options.insert(options.end(), perPcs.begin(), perPcs.end());
+        m_pcs = std::make_unique<PcsSimProcess>(options);
+    }
+    std::optional<PcsSimEvent> WholeFileAt(const std::string& pcs, std::size_t size) {
+        return m_pcs->WaitForEvent(
+            [&](const PcsSimEvent& event) {
+                return event.Get("pcs") == pcs && event.Get("event") == "firmware" &&
+                       event.Get("bytes") == std::to_string(size);
+            },
+            20s);
+    }
+
+    std::vector<std::string> m_site;
+};
+
+TEST_F(CliSite, OneRunUpdatesEveryPcsAndOneThatFailsLeavesTheOthersUpdated) {
+    const std::string failing = UniqueLoopbackAddress(21);
+    StartSite({"--for", failing, "--drop-after", "100000"});
+    const std::size_t size = 2 * 1024 * 1024 + 1;
+    const std::filesystem::path firmware = MakeFirmware(size);
+    const CliRun run =
+        RunCli({"--json", "update", m_site[0], m_site[1], m_site[2], firmware.string()},
+               kAccessCode + "\n");
+    EXPECT_EQ(run.status, 1) << run.errorText;
+    const auto outcomes = Named(run.lines, "outcome");
+    ASSERT_EQ(outcomes.size(), 3u);
+    for (const auto& outcome : outcomes) {
+        const bool isFailing = outcome.at("pcs") == failing;
+        EXPECT_EQ(outcome.at("outcome"), isFailing ? "connection down" : "updated");
+        EXPECT_EQ(outcome.at("exit"), isFailing ? "1" : "0");
+    }
+    const auto summary = Named(run.lines, "summary");
+    ASSERT_EQ(summary.size(), 1u);
+    EXPECT_EQ(summary[0].at("done"), "2");
+    EXPECT_EQ(summary[0].at("total"), "3");
+    for (const std::string& pcs : {m_site[0], m_site[2]}) {
+        const std::optional<PcsSimEvent> received = WholeFileAt(pcs, size);
+        ASSERT_TRUE(received) << pcs;
+        EXPECT_EQ(received->Get("sha256"), Sha256Of(firmware));
+    }
+    // One update server, one access message for each PCS.
+    EXPECT_EQ(Named(run.lines, "server").size(), 1u);
+    EXPECT_EQ(m_pcs->EventsNamed("access").size(), 3u);
+}
+
+TEST_F(CliSite, APcsThatRefusesTheCodeGetsNothingAndTheOthersTheirFile) {
+    // In the middle of the list: the PCS after it is searched for as if it were first.
+    const std::string wrongModel = UniqueLoopbackAddress(21);
+    StartSite({"--for", wrongModel, "--identity", "XYZ999"});
+    const std::size_t size = 300 * 1024;
+    const std::filesystem::path firmware = MakeFirmware(size);
+    const CliRun run =
+        RunCli({"--json", "update", m_site[0], m_site[1], m_site[2], firmware.string()},
+               kAccessCode + "\n");
+    EXPECT_EQ(run.status, 1) << run.errorText;
+    for (const auto& outcome : Named(run.lines, "outcome"))
+        EXPECT_EQ(outcome.at("outcome"), outcome.at("pcs") == wrongModel ? "no access" : "updated");
+    EXPECT_TRUE(WholeFileAt(m_site[0], size));
+    EXPECT_TRUE(WholeFileAt(m_site[2], size));
+    for (const PcsSimEvent& event : m_pcs->EventsNamed("firmware_connected"))
+        EXPECT_NE(event.Get("pcs"), wrongModel);
+}
+
+} // namespace
