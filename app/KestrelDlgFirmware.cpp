@@ -58,6 +58,7 @@ void CKestrelDlg::OnTransferProgress(std::uint32_t pcs, std::uint64_t acknowledg
 
 void CKestrelDlg::OnTransferFinished(const PcsTransferOutcome& outcome) {
     m_acknowledged.erase(outcome.pcs);
+    m_jobJournal.RecordTransfer(outcome, DescribeJobFile(m_strFirmwarePath));
 }
 
 void CKestrelDlg::OnUpdateFinished(const std::vector<PcsTransferOutcome>& outcomes) {

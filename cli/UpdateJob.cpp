@@ -100,6 +100,7 @@ void UpdateJob::Stop() {
     };
     m_connectBackWait.stop();
     m_session.Stop();
+    m_aftercare.Stop();
 }
 
 bool UpdateJob::OpenFirmware() {
@@ -123,6 +124,7 @@ bool UpdateJob::ReportFirmware() {
     }
     m_firmwareSha256 = *digest.sha256;
     const auto size = static_cast<std::int64_t>(m_firmware->GetLength());
+    m_aftercare.SetFirmware({m_request.file, m_firmwareSha256, size});
     m_output.Report(m_request.file + ": " + std::to_string(size) + " bytes, sha256 " +
                         m_firmwareSha256,
                     Event("firmware")
@@ -303,15 +305,20 @@ void UpdateJob::OnTransferFinished(const PcsTransferOutcome& outcome) {
                                                               outcome.result.bytesAcknowledged))
                                   .Number("exit", status));
     m_worst = WorseStatus(m_worst, status);
+    m_aftercare.TransferFinished(outcome);
 }
 
 void UpdateJob::OnUpdateFinished(const std::vector<PcsTransferOutcome>& outcomes) {
     const auto done = std::count_if(outcomes.begin(), outcomes.end(), [](const auto& outcome) {
         return outcome.result.outcome == FirmwareStreamOutcome::Sent;
     });
-    if (m_request.pcs.size() > 1)
-        ReportSummary(m_output, static_cast<std::size_t>(done), m_request.pcs.size(), m_worst);
-    End(m_worst);
+    // The summary waits for every PCS watched with --wait-back.
+    m_aftercare.WhenSettled([this, done](int worst) {
+        m_worst = WorseStatus(m_worst, worst);
+        if (m_request.pcs.size() > 1)
+            ReportSummary(m_output, static_cast<std::size_t>(done), m_request.pcs.size(), m_worst);
+        End(m_worst);
+    });
 }
 
 void UpdateJob::End(int status) {

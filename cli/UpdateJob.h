@@ -5,6 +5,7 @@
 #include "cli/CliJob.h"
 #include "cli/CliRequest.h"
 #include "cli/EventOutput.h"
+#include "cli/UpdateAftercare.h"
 #include "session/UpdateSession.h"
 
 #include <QTimer>
@@ -65,4 +66,5 @@ private:
     Clock::time_point m_streamStart;
     Clock::time_point m_lastShown;
     int m_worst = 0;
+    UpdateAftercare m_aftercare{m_request, m_output};
 };

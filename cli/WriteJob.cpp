@@ -2,6 +2,7 @@
 
 #include "cli/ExitStatus.h"
 #include "cli/Ipv4Text.h"
+#include "cli/JournalFailure.h"
 #include "cli/PcsSummary.h"
 #include "res/Messages.h"
 #include "res/OutcomeTexts.h"
@@ -35,7 +36,9 @@ BatchLimits LimitsOf(const CliRequest& request) {
 
 WriteJob::WriteJob(const CliRequest& request, EventOutput& output, Finished finished)
     : m_request(request), m_output(output), m_finished(std::move(finished)),
-      m_session(*this, LimitsOf(request)) {
+      m_session(*this, LimitsOf(request)),
+      m_journal("kestrel-cli",
+                [&output](const std::string& why) { SayJournalFailure(output, why); }) {
     m_session.SetFrameTap([this](FrameDirection direction, std::span<const std::uint8_t> bytes) {
         m_output.Frame(direction, bytes);
     });
@@ -77,6 +80,8 @@ void WriteJob::WriteToNextPcs() {
         m_finished(m_worst);
         return;
     }
+    m_journal.BeginBatch(DescribeJobFile(m_request.file),
+                         static_cast<std::int64_t>(m_pairs.size()));
     m_session.OpenLink(m_request.pcs[m_pcs]);
 }
 
@@ -85,6 +90,7 @@ void WriteJob::OnLinkOpened(ConnectOutcome outcome) {
         const char* text = BatchConnectFailureText(outcome);
         m_output.Report(Pcs() + ": " + text,
                         Event("connect_failed").Text("pcs", Pcs()).Text("text", text));
+        m_journal.RecordUnreached(m_request.pcs[m_pcs], text);
         EndPcs(kExitFailed);
         return;
     }
@@ -111,6 +117,7 @@ void WriteJob::OnRunFinished(const BatchRunOutcome& outcome) {
                               .Text("text", text)
                               .Number("pairs_written", outcome.pairsWritten)
                               .Number("exit", status));
+    m_journal.RecordBatch(m_request.pcs[m_pcs], outcome);
     EndPcs(status);
 }
 

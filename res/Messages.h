@@ -40,6 +40,7 @@ inline constexpr const char* MaskedAccessCode = "*********";
 
 // Firmware transfer.
 inline constexpr const char* ConnectionDown = "Connection down!";
+inline constexpr const char* JournalNotWritten = "Service record not written: ";
 inline constexpr const char* TransferError = "Update failed: Binary file transfer error!";
 inline constexpr const char* FirmwareSent = "Binary file sent successful!";
 inline constexpr const char* WaitForHmi =
@@ -77,6 +78,7 @@ inline constexpr const char* Ready = "ready for an update";
 inline constexpr const char* NotReady = "not ready for an update";
 inline constexpr const char* NoConnectBack = "the PCS did not connect back in time";
 inline constexpr const char* TransferStopped = "transfer stopped";
+inline constexpr const char* JournalNotWritten = "kestrel-cli: service record not written: ";
 inline constexpr const char* TransferStalled =
     "the PCS acknowledged nothing for the stall limit: connection closed";
 inline constexpr const char* Interrupted = "interrupted";
