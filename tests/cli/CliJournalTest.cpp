@@ -13,7 +13,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-constexpr const char* kRegisterList = "0x10\n7\n0x11\n8\n0x12\n9\n";
+constexpr const char* kRegisterList = "4096\n7\n4097\n8\n4098\n9\n";
 
 std::vector<std::string> FileLines(const std::filesystem::path& path) {
     std::ifstream file(path);
