@@ -17,7 +17,7 @@ void UpdateAftercare::TransferFinished(const PcsTransferOutcome& outcome) {
     }
     auto& watch = m_watches[outcome.pcs];
     watch = std::make_unique<ComebackWatch>();
-    ++m_watching;
+    m_watched[outcome.pcs] = outcome;
     watch->Start(outcome.pcs, *m_request.waitBack,
                  [this, outcome](const ComebackOutcome& back) { OnComeback(outcome, back); });
 }
@@ -33,7 +33,7 @@ void UpdateAftercare::OnComeback(const PcsTransferOutcome& transfer, const Comeb
     m_output.Report(FormatIpv4(back.pcs) + ": " + text, event.Number("exit", status));
     m_journal.RecordTransfer(transfer, m_firmware, back);
     m_worst = WorseStatus(m_worst, status);
-    --m_watching;
+    m_watched.erase(back.pcs);
     SettleWhenDone();
 }
 
@@ -43,7 +43,7 @@ void UpdateAftercare::WhenSettled(Settled settled) {
 }
 
 void UpdateAftercare::SettleWhenDone() {
-    if (m_watching > 0 || !m_settled)
+    if (!m_watched.empty() || !m_settled)
         return;
     const Settled settled = std::exchange(m_settled, nullptr);
     settled(m_worst);
@@ -53,4 +53,7 @@ void UpdateAftercare::Stop() {
     m_settled = nullptr;
     for (auto& [pcs, watch] : m_watches)
         watch->Stop();
+    for (const auto& [pcs, transfer] : m_watched)
+        m_journal.RecordTransfer(transfer, m_firmware);
+    m_watched.clear();
 }

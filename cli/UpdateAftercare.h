@@ -21,7 +21,8 @@ public:
     void TransferFinished(const PcsTransferOutcome& outcome);
     // Once every watch has ended, at once when none runs; `worst` is theirs alone.
     void WhenSettled(Settled settled);
-    // Ends every watch at once; `settled` is not called any more.
+    // Ends every watch at once, recording the transfers watched without their ending;
+    // `settled` is not called any more.
     void Stop();
 
 private:
@@ -33,7 +34,7 @@ private:
     JobJournal m_journal;
     JobFile m_firmware;
     std::map<std::uint32_t, std::unique_ptr<ComebackWatch>> m_watches;
-    std::size_t m_watching = 0;
+    std::map<std::uint32_t, PcsTransferOutcome> m_watched; // until each watch ends
     Settled m_settled;
     int m_worst = 0;
 };

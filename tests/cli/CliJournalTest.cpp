@@ -6,6 +6,7 @@
 #include "res/ComebackTexts.h"
 #include "res/Messages.h"
 
+#include <csignal>
 #include <fstream>
 #include <sys/stat.h>
 
@@ -145,6 +146,7 @@ TEST_F(CliJournal, JournalCommandShowsTheRecordsAsked) {
     EXPECT_NE(table.lines[1].find("site.ini"), std::string::npos) << table.lines[1];
 }
 
+// The restart comes a second after the file, well after the transfer has ended here.
 TEST_F(CliJournal, WaitBackTellsWhatThePcsDidAfterTheFile) {
     const std::size_t size = 4096;
     const struct {
@@ -153,10 +155,10 @@ TEST_F(CliJournal, WaitBackTellsWhatThePcsDidAfterTheFile) {
         int status;
         ComebackEnding ending;
     } cases[] = {
-        {"restarts", {"--restart-after-firmware", "0.2,0.5"}, 0, ComebackEnding::Back},
+        {"restarts", {"--restart-after-firmware", "1,0.5"}, 0, ComebackEnding::Back},
         {"never goes away", {}, 0, ComebackEnding::NeverWentAway},
         {"never comes back",
-         {"--restart-after-firmware", "0.2,never"},
+         {"--restart-after-firmware", "1,never"},
          1,
          ComebackEnding::NotBackInTime},
     };
@@ -185,6 +187,25 @@ TEST_F(CliJournal, WaitBackTellsWhatThePcsDidAfterTheFile) {
             EXPECT_EQ(back[0].at("text").rfind(Messages::Comeback::BackAfter, 0), 0u);
         m_pcs.reset();
     }
+}
+
+// Ctrl+C ends the watch of a PCS that went away at once; its transfer is still recorded.
+TEST_F(CliJournal, InterruptEndsTheWaitBackAtOnce) {
+    const std::size_t size = 4096;
+    StartPcs({"--restart-after-firmware", "1,never", "--firmware-size", std::to_string(size)});
+    CliProcess cli(
+        {"--json", "update", m_pcsAddress, MakeFirmware(size).string(), "--wait-back", "600"},
+        kAccessCode + "\n");
+    ASSERT_TRUE(m_pcs->WaitForEvent(
+        [](const PcsSimEvent& event) { return event.Get("event") == "restarting"; }, 20s));
+    cli.Signal(SIGINT);
+    EXPECT_EQ(cli.WaitForExit(10s), 130);
+    EXPECT_TRUE(Named(cli.Lines(), "interrupted").size() == 1u);
+    EXPECT_TRUE(Named(cli.Lines(), "back").empty());
+    const std::vector<JournalRecord> records = Records();
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].bytesAcknowledged, static_cast<std::int64_t>(size));
+    EXPECT_FALSE(records[0].back);
 }
 
 } // namespace
