@@ -3,6 +3,7 @@
 #pragma once
 
 #include "app/MessageList.h"
+#include "app/WindowJournal.h"
 #include "platform/Dialog.h"
 #include "platform/IpAddressCtrl.h"
 #include "platform/ProgressCtrl.h"
@@ -86,4 +87,5 @@ private:
     bool m_bTransferRunning = false;
     bool m_bPasswordEdited = false;     // "Send password" is usable once the field has changed
     bool m_bBatchSettingUsable = false; // once a "Connect" has succeeded
+    JobJournal m_jobJournal = MakeWindowJournal(m_listMessages);
 };

@@ -42,6 +42,8 @@ void CKestrelDlg::OnBnClickedBatchSetting() {
         return;
     }
     EnableBatchControls(false);
+    m_jobJournal.BeginBatch(DescribeJobFile(kRegisterListPath),
+                            static_cast<std::int64_t>(std::get<RegisterList>(list).size()));
     m_batchSession->Run(std::move(std::get<RegisterList>(list)));
 }
 
@@ -49,6 +51,9 @@ void CKestrelDlg::OnWritten(const WriteReport&) {}
 
 void CKestrelDlg::OnRunFinished(const BatchRunOutcome& outcome) {
     EnableBatchControls(true);
+    DWORD pcs = 0;
+    m_ipBatchPcs.GetAddress(pcs);
+    m_jobJournal.RecordBatch(NetworkOrderFromControlValue(pcs), outcome);
     AfxMessageBox(BatchOutcomeText(outcome));
 }
 

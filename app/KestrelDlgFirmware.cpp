@@ -58,6 +58,7 @@ void CKestrelDlg::OnTransferProgress(std::uint32_t pcs, std::uint64_t acknowledg
 
 void CKestrelDlg::OnTransferFinished(const PcsTransferOutcome& outcome) {
     m_acknowledged.erase(outcome.pcs);
+    m_jobJournal.RecordTransfer(outcome, DescribeJobFile(m_strFirmwarePath));
     if (m_updateSession->UpdateSize() > 1)
         m_listMessages.AddLine(DottedText(OctetsFromNetworkOrder(outcome.pcs)) + ": " +
                                SiteOutcomeText(outcome.result.outcome));

@@ -3,6 +3,7 @@
 #include "cli/CliOptions.h"
 #include "cli/CommandNames.h"
 #include "cli/Ipv4Text.h"
+#include "journal/JournalQuery.h"
 
 #include <QCommandLineParser>
 #include <QRegularExpression>
@@ -42,6 +43,9 @@ std::optional<UsageError> AddPcs(CliRequest& request, const QStringList& texts) 
 
 // write's last operand is its file unless it is meant as an address; update's is its firmware.
 std::optional<UsageError> AddTargets(CliRequest& request, QStringList operands) {
+    if (request.command == CliCommand::Journal)
+        return operands.isEmpty() ? std::nullopt
+                                  : std::optional(UsageError{"journal takes no operands"});
     if (request.command == CliCommand::Update) {
         if (operands.size() < 2)
             return UsageError{"update takes one or more PCS and then the FIRMWARE file"};
@@ -80,6 +84,8 @@ std::optional<UsageError> AddValues(CliRequest& request, const QCommandLineParse
         error = TakeSeconds(parser, options.stallTimeout, request.stallTimeout);
     if (!error)
         error = TakeSeconds(parser, options.timeout, request.timeout);
+    if (!error)
+        error = TakeSeconds(parser, options.waitBack, request.waitBack);
     return error;
 }
 
@@ -92,6 +98,22 @@ std::optional<UsageError> AddDigest(CliRequest& request, const QCommandLineParse
     if (!kSha256.match(digest).hasMatch())
         return UsageError{"--sha256 needs 64 hexadecimal digits"};
     request.sha256 = digest.toLower().toStdString();
+    return std::nullopt;
+}
+
+std::optional<UsageError> AddJournalQuery(CliRequest& request, const QCommandLineParser& parser) {
+    const CliOptions& options = TheCliOptions();
+    if (parser.isSet(options.since)) {
+        request.journalQuery.since = ParseJournalSince(parser.value(options.since).toStdString());
+        if (!request.journalQuery.since)
+            return UsageError{"--since needs a date (2026-03-01) or an RFC 3339 time"};
+    }
+    if (parser.isSet(options.pcs)) {
+        const std::optional<std::uint32_t> pcs = ParseIpv4(parser.value(options.pcs).toStdString());
+        if (!pcs)
+            return UsageError{"--pcs needs an IPv4 address"};
+        request.journalQuery.pcs = FormatIpv4(*pcs);
+    }
     return std::nullopt;
 }
 
@@ -127,6 +149,8 @@ Parsed CommandRequest(CliRequest request, const QCommandLineParser& parser, QStr
     if (!error)
         error = AddDigest(request, parser);
     if (!error)
+        error = AddJournalQuery(request, parser);
+    if (!error)
         error = AddTargets(request, operands);
     if (error)
         return *error;
@@ -152,8 +176,9 @@ Parsed Parse(const QStringList& arguments) {
         return request;
     }
     if (operands.isEmpty())
-        return parser.isSet(options.help) ? Parsed(request)
-                                          : UsageError{"no command given: check, write or update"};
+        return parser.isSet(options.help)
+                   ? Parsed(request)
+                   : UsageError{"no command given: check, write, update or journal"};
     const QString word = operands.takeFirst();
     const std::optional<CliCommand> command = CommandNamed(word.toStdString());
     if (!command)

@@ -23,6 +23,9 @@ const Topic kTopics[] = {
     {CliCommand::Update, "update [OPTIONS] PCS... FIRMWARE",
      "Proves the access code (asked without echo on a terminal, else one line of standard\n"
      "input) and sends FIRMWARE to each PCS when it connects back.\n"},
+    {CliCommand::Journal, "journal [OPTIONS]",
+     "Shows the service record of past updates and batch runs, oldest first, from\n"
+     "$XDG_STATE_HOME/Kestrel/journal.jsonl (~/.local/state when unset).\n"},
 };
 
 std::string OptionLine(const QCommandLineOption& option) {

@@ -14,11 +14,10 @@ struct Scope {
 
 // The options only some commands take.
 std::vector<Scope> Scopes(const CliOptions& options) {
-    return {{&options.serverIp, {CliCommand::Update}},
-            {&options.wait, {CliCommand::Update}},
-            {&options.stallTimeout, {CliCommand::Update}},
-            {&options.sha256, {CliCommand::Update}},
-            {&options.dryRun, {CliCommand::Write}}};
+    return {{&options.serverIp, {CliCommand::Update}},     {&options.wait, {CliCommand::Update}},
+            {&options.stallTimeout, {CliCommand::Update}}, {&options.sha256, {CliCommand::Update}},
+            {&options.waitBack, {CliCommand::Update}},     {&options.since, {CliCommand::Journal}},
+            {&options.pcs, {CliCommand::Journal}},         {&options.dryRun, {CliCommand::Write}}};
 }
 
 bool Takes(const std::vector<CliCommand>& takers, CliCommand command) {
@@ -42,7 +41,7 @@ const CliOptions& TheCliOptions() {
 void DescribeCliOptions(QCommandLineParser& parser) {
     const CliOptions& o = TheCliOptions();
     parser.addOptions({o.json, o.quiet, o.verbose, o.timeout, o.serverIp, o.wait, o.stallTimeout,
-                       o.sha256, o.dryRun, o.help, o.version});
+                       o.sha256, o.waitBack, o.since, o.pcs, o.dryRun, o.help, o.version});
 }
 
 std::vector<const QCommandLineOption*> OptionsOf(std::optional<CliCommand> command) {

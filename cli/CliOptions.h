@@ -24,6 +24,10 @@ struct CliOptions {
         "SECONDS"};
     QCommandLineOption sha256{"sha256", "the firmware's SHA-256: a file with another is not sent",
                               "HEX"};
+    QCommandLineOption waitBack{
+        "wait-back", "watch each PCS restart and answer again, for at most this long", "SECONDS"};
+    QCommandLineOption since{"since", "records from this date or RFC 3339 time on", "DATE"};
+    QCommandLineOption pcs{"pcs", "the records of this PCS only", "ADDR"};
     QCommandLineOption dryRun{"dry-run", "check the list and the PCS, write nothing"};
     QCommandLineOption help{{"h", "help"}, "this help, or with a command that command's"};
     QCommandLineOption version{{"V", "version"}, "the version"};

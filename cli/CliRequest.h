@@ -1,13 +1,15 @@
 // What one run of the command line was asked to do, once its arguments are checked.
 #pragma once
 
+#include "journal/JournalQuery.h"
+
 #include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
-enum class CliCommand { Check, Write, Update, Help, Version };
+enum class CliCommand { Check, Write, Update, Journal, Help, Version };
 
 struct CliRequest {
     CliCommand command = CliCommand::Help;
@@ -26,4 +28,7 @@ struct CliRequest {
     std::optional<std::chrono::seconds> stallTimeout;
     std::optional<std::string> sha256; // update: the firmware's digest, lower-case hex
     bool dryRun = false;               // write: check the list, write nothing
+    // update: how long to watch each PCS that took the whole file restart and come back.
+    std::optional<std::chrono::seconds> waitBack;
+    JournalQuery journalQuery; // journal: which records
 };

@@ -106,6 +106,7 @@ void UpdateJob::Stop() {
     };
     m_connectBackWait.stop();
     m_session.Stop();
+    m_aftercare.Stop();
 }
 
 bool UpdateJob::OpenFirmware() {
@@ -129,6 +130,7 @@ bool UpdateJob::ReportFirmware() {
     }
     m_firmwareSha256 = *digest.sha256;
     const auto size = static_cast<std::int64_t>(m_firmware->GetLength());
+    m_aftercare.SetFirmware({m_request.file, m_firmwareSha256, size});
     m_output.Report(m_request.file + ": " + std::to_string(size) + " bytes, sha256 " +
                         m_firmwareSha256,
                     Event("firmware")
@@ -316,11 +318,16 @@ void UpdateJob::OnTransferFinished(const PcsTransferOutcome& outcome) {
     m_worst = WorseStatus(m_worst, status);
     m_summary.Add(pcs, OutcomeWord(outcome.result.outcome), outcome.result.bytesAcknowledged,
                   outcome.took, status);
+    m_aftercare.TransferFinished(outcome);
 }
 
 void UpdateJob::OnUpdateFinished(const std::vector<PcsTransferOutcome>&) {
-    m_summary.Report(m_request.pcs.size(), m_worst);
-    End(m_worst);
+    // The summary waits for every PCS watched with --wait-back.
+    m_aftercare.WhenSettled([this](int worst) {
+        m_worst = WorseStatus(m_worst, worst);
+        m_summary.Report(m_request.pcs.size(), m_worst);
+        End(m_worst);
+    });
 }
 
 void UpdateJob::End(int status) {

@@ -6,6 +6,7 @@
 #include "cli/CliRequest.h"
 #include "cli/EventOutput.h"
 #include "cli/SiteSummary.h"
+#include "cli/UpdateAftercare.h"
 #include "session/UpdateSession.h"
 
 #include <QTimer>
@@ -66,4 +67,5 @@ private:
     Clock::time_point m_lastShown;
     SiteSummary m_summary{m_output};
     int m_worst = 0;
+    UpdateAftercare m_aftercare{m_request, m_output};
 };

@@ -4,6 +4,7 @@
 #include "cli/DryRun.h"
 #include "cli/ExitStatus.h"
 #include "cli/Ipv4Text.h"
+#include "cli/JournalFailure.h"
 #include "cli/PcsSummary.h"
 #include "cli/RequestedList.h"
 #include "res/Messages.h"
@@ -38,7 +39,9 @@ BatchLimits LimitsOf(const CliRequest& request) {
 WriteJob::WriteJob(const CliRequest& request, LoadedList list, EventOutput& output,
                    Finished finished)
     : m_request(request), m_output(output), m_finished(std::move(finished)),
-      m_session(*this, LimitsOf(request)), m_list(std::move(list)) {
+      m_session(*this, LimitsOf(request)), m_list(std::move(list)),
+      m_journal("kestrel-cli",
+                [&output](const std::string& why) { SayJournalFailure(output, why); }) {
     m_session.SetFrameTap([this](FrameDirection direction, std::span<const std::uint8_t> bytes) {
         m_output.Frame(direction, bytes);
     });
@@ -80,6 +83,8 @@ void WriteJob::WriteToNextPcs() {
         m_finished(m_worst);
         return;
     }
+    m_journal.BeginBatch(DescribeJobFile(m_request.file),
+                         static_cast<std::int64_t>(m_pairs.size()));
     m_session.OpenLink(m_request.pcs[m_pcs]);
 }
 
@@ -88,6 +93,7 @@ void WriteJob::OnLinkOpened(ConnectOutcome outcome) {
         const std::string text = ConnectWords(outcome, LimitsOf(m_request).connect);
         m_output.Report(Pcs() + ": " + text,
                         Event("connect_failed").Text("pcs", Pcs()).Text("text", text));
+        m_journal.RecordUnreached(m_request.pcs[m_pcs], text);
         EndPcs(kExitFailed);
         return;
     }
@@ -120,6 +126,7 @@ void WriteJob::OnRunFinished(const BatchRunOutcome& outcome) {
                               .Text("text", text)
                               .Number("pairs_written", outcome.pairsWritten)
                               .Number("exit", status));
+    m_journal.RecordBatch(m_request.pcs[m_pcs], outcome);
     EndPcs(status);
 }
 

@@ -7,6 +7,7 @@
 #include "cli/EventOutput.h"
 #include "cli/RequestedList.h"
 #include "session/BatchSession.h"
+#include "session/JobJournal.h"
 
 class WriteJob : public CliJob, private BatchSessionListener {
 public:
@@ -33,4 +34,5 @@ private:
     std::size_t m_pcs = 0;
     std::size_t m_done = 0;
     int m_worst = 0;
+    JobJournal m_journal;
 };

@@ -4,11 +4,13 @@
 #include "cli/CliHelp.h"
 #include "cli/ExitStatus.h"
 #include "cli/Ipv4Text.h"
+#include "cli/JournalCommand.h"
 #include "cli/Preflight.h"
 #include "cli/RequestedList.h"
 #include "cli/StopSignals.h"
 #include "cli/UpdateJob.h"
 #include "cli/WriteJob.h"
+#include "journal/JournalPath.h"
 #include "platform/ProgramStart.h"
 #include "res/Messages.h"
 
@@ -31,6 +33,7 @@ std::unique_ptr<CliJob> MakeJob(const CliRequest& request, LoadedList list, Even
         return std::make_unique<WriteJob>(request, std::move(list), output, finished);
     case CliCommand::Update:
         return std::make_unique<UpdateJob>(request, output, stops.Descriptor(), finished);
+    case CliCommand::Journal:
     case CliCommand::Help:
     case CliCommand::Version:
         break;
@@ -85,6 +88,10 @@ int main(int argc, char* argv[]) {
         std::fputs(text.c_str(), stdout);
         return kExitDone;
     }
+    // The journal reads files only: no event loop.
+    if (request.command == CliCommand::Journal)
+        return RunJournalCommand({JournalFilePath(), request.journalQuery, request.json}, stdout,
+                                 stderr);
     if (const std::optional<UsageError> error = CheckRequestFiles(request))
         return ReportUsageError(*error);
     LoadedList list;

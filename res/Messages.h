@@ -40,6 +40,7 @@ inline constexpr const char* MaskedAccessCode = "*********";
 
 // Firmware transfer.
 inline constexpr const char* ConnectionDown = "Connection down!";
+inline constexpr const char* JournalNotWritten = "Service record not written: ";
 inline constexpr const char* TransferError = "Update failed: Binary file transfer error!";
 inline constexpr const char* FirmwareSent = "Binary file sent successful!";
 inline constexpr const char* WaitForHmi =
@@ -79,6 +80,7 @@ inline constexpr const char* NoConnectBack =
     "did not connect back: usually the access code set on the PCS differs, or a firewall "
     "blocks port 6000 on this PC";
 inline constexpr const char* TransferStopped = "transfer stopped";
+inline constexpr const char* JournalNotWritten = "kestrel-cli: service record not written: ";
 inline constexpr const char* TransferStalled =
     "the PCS acknowledged nothing for the stall limit: connection closed";
 inline constexpr const char* Interrupted = "interrupted";

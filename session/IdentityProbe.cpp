@@ -15,6 +15,11 @@ void IdentityProbe::Start(std::uint32_t pcs, std::optional<std::uint32_t> local,
                    [this](ConnectOutcome outcome) { OnConnected(outcome); });
 }
 
+void IdentityProbe::ReadAgain(Done done) {
+    m_done = std::move(done);
+    OnConnected(ConnectOutcome::Connected);
+}
+
 void IdentityProbe::OnConnected(ConnectOutcome outcome) {
     if (outcome != ConnectOutcome::Connected) {
         const Done done = m_done;

@@ -28,6 +28,8 @@ public:
     // Reports once, unless closed first; `done` may destroy the probe.
     void Start(std::uint32_t pcs, std::optional<std::uint32_t> local, ProbeLimits limits,
                Done done);
+    // Another identity read over the connection the last probe left open.
+    void ReadAgain(Done done);
     // The connection of the last probe; open when it connected.
     ModbusLink& Link() { return m_link; }
 

@@ -22,6 +22,8 @@ void CliFixture::SetUp() {
         << "[General]\nAccessCode=" << FormatAccessCodeRecord(MakeAccessCodeRecord(kAccessCode))
         << "\n";
     ::setenv("XDG_CONFIG_HOME", (m_folder / "config").c_str(), 1);
+    // The service record of each test's runs stays in its own folder.
+    ::setenv("XDG_STATE_HOME", (m_folder / "state").c_str(), 1);
     m_pcsAddress = UniqueLoopbackAddress(1);
     m_localAddress = UniqueLoopbackAddress(2);
     ::setenv("KESTREL_LOCAL_ADDRESSES", m_localAddress.c_str(), 1);

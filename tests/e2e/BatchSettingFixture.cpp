@@ -29,6 +29,8 @@ void BatchSettingFixture::SetUp() {
     std::filesystem::create_directories(m_folder);
     m_previousFolder = std::filesystem::current_path();
     std::filesystem::current_path(m_folder);
+    // The service record of the window's runs stays in the test's own folder.
+    ::setenv("XDG_STATE_HOME", (m_folder / "state").c_str(), 1);
 }
 
 void BatchSettingFixture::TearDown() {

@@ -1,8 +1,11 @@
 // Batch setting through the main window against a simulated PCS on loopback.
 #include "BatchSettingFixture.h"
 
+#include "journal/JournalLine.h"
 #include "res/Messages.h"
 
+#include <QCryptographicHash>
+#include <fstream>
 #include <future>
 #include <optional>
 
@@ -55,6 +58,33 @@ TEST_F(BatchSetting, EveryPairLandsInTheRegistersInFileOrder) {
     const std::map<int, int> expected{{4096, 42}, {4097, 65535}, {4098, 7}, {4099, 0}};
     for (const auto& [address, value] : expected)
         EXPECT_EQ(registers.count(address) ? registers.at(address) : -1, value) << address;
+}
+
+TEST_F(BatchSetting, ARunLeavesItsRecordWithTheListsDigest) {
+    StartPcs();
+    const std::string list = "4096\n1500\n4097\n7\n";
+    WriteList(list);
+    Connect();
+    RunBatch();
+    ASSERT_EQ(BoxTexts(), std::vector<std::string>{Messages::BatchComplete});
+    std::ifstream file(m_folder / "state" / "Kestrel" / "journal.jsonl");
+    std::string line;
+    ASSERT_TRUE(std::getline(file, line));
+    const ParsedJournalLine parsed = ParseJournalLine(line);
+    ASSERT_TRUE(parsed.record) << parsed.damage;
+    EXPECT_EQ(parsed.record->frontEnd, "kestrel");
+    EXPECT_EQ(parsed.record->job, JournalJob::Batch);
+    EXPECT_EQ(parsed.record->pcsAddress, m_pcsAddress);
+    EXPECT_EQ(parsed.record->fileName, "default.ini");
+    EXPECT_EQ(parsed.record->fileSha256,
+              QCryptographicHash::hash(QByteArray::fromStdString(list), QCryptographicHash::Sha256)
+                  .toHex()
+                  .toStdString());
+    EXPECT_EQ(parsed.record->pairsWritten, 2);
+    EXPECT_EQ(parsed.record->pairsInFile, 2);
+    EXPECT_EQ(parsed.record->outcome, "done");
+    EXPECT_EQ(parsed.record->message, Messages::BatchComplete);
+    EXPECT_FALSE(std::getline(file, line)) << line;
 }
 
 TEST_F(BatchSetting, PausesAfterEveryConfirmedWriteTheLastOneToo) {

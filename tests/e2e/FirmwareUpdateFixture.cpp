@@ -19,6 +19,8 @@ void FirmwareUpdateFixture::SetUp() {
     m_folder =
         std::filesystem::temp_directory_path() / ("kestrel-firmware-" + std::to_string(::getpid()));
     std::filesystem::create_directories(m_folder);
+    // The service record of the window's updates stays in the test's own folder.
+    ::setenv("XDG_STATE_HOME", (m_folder / "state").c_str(), 1);
 }
 
 void FirmwareUpdateFixture::TearDown() {

@@ -1,0 +1,144 @@
+#include "session/JobJournal.h"
+
+#include "journal/JournalWriter.h"
+#include "platform/LoginName.h"
+#include "res/ComebackTexts.h"
+#include "res/Messages.h"
+#include "res/OutcomeTexts.h"
+
+#include <arpa/inet.h>
+#include <filesystem>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+std::string DottedQuad(std::uint32_t address) {
+    char text[INET_ADDRSTRLEN] = {};
+    ::inet_ntop(AF_INET, &address, text, sizeof text);
+    return text;
+}
+
+// The address the system routes to the PCS from. A datagram socket's connect sends nothing.
+std::string LocalAddressToward(std::uint32_t pcs) {
+    const int probe = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    if (probe < 0)
+        return {};
+    sockaddr_in peer{};
+    peer.sin_family = AF_INET;
+    peer.sin_port = htons(502);
+    peer.sin_addr.s_addr = pcs;
+    sockaddr_in local{};
+    socklen_t length = sizeof local;
+    const bool found =
+        ::connect(probe, reinterpret_cast<const sockaddr*>(&peer), sizeof peer) == 0 &&
+        ::getsockname(probe, reinterpret_cast<sockaddr*>(&local), &length) == 0;
+    ::close(probe);
+    return found ? DottedQuad(local.sin_addr.s_addr) : std::string();
+}
+
+std::pair<const char*, const char*> TransferWords(FirmwareStreamOutcome outcome) {
+    switch (outcome) {
+    case FirmwareStreamOutcome::Sent:
+        return {"done", Messages::FirmwareSent};
+    case FirmwareStreamOutcome::Stopped:
+        return {"stopped", Messages::Cli::TransferStopped};
+    case FirmwareStreamOutcome::NoConnection:
+        return {"failed", Messages::Cli::NoConnectBack};
+    case FirmwareStreamOutcome::ConnectionDown:
+        return {"failed", Messages::ConnectionDown};
+    case FirmwareStreamOutcome::Stalled:
+        return {"failed", Messages::Cli::TransferStalled};
+    case FirmwareStreamOutcome::FileEndedEarly:
+    case FirmwareStreamOutcome::FileReadFailed:
+    case FirmwareStreamOutcome::FileChanged:
+        break;
+    }
+    return {"failed", Messages::TransferError};
+}
+
+// A PCS that did not come back after its update has failed, however well it took the file.
+void AddComeback(JournalRecord& record, const ComebackOutcome& back) {
+    JournalBack journalBack{std::nullopt, ComebackText(back)};
+    if (back.ending == ComebackEnding::Back)
+        journalBack.seconds = std::chrono::duration<double>(back.took).count();
+    if (back.ending == ComebackEnding::NotBackInTime)
+        record.outcome = "failed";
+    record.back = journalBack;
+}
+
+double Seconds(std::chrono::steady_clock::duration took) {
+    return std::chrono::duration<double>(took).count();
+}
+
+} // namespace
+
+JobJournal::JobJournal(std::string frontEnd, SayFailure sayFailure)
+    : m_frontEnd(std::move(frontEnd)), m_sayFailure(std::move(sayFailure)) {}
+
+void JobJournal::RecordTransfer(const PcsTransferOutcome& outcome, const JobFile& firmware,
+                                std::optional<ComebackOutcome> back) {
+    JournalRecord record = Common(outcome.pcs, firmware);
+    record.job = JournalJob::Firmware;
+    record.fileBytes = firmware.bytes;
+    record.bytesAcknowledged = static_cast<std::int64_t>(outcome.result.bytesAcknowledged);
+    record.seconds = Seconds(outcome.took);
+    const auto [word, text] = TransferWords(outcome.result.outcome);
+    record.outcome = word;
+    record.message = text;
+    if (back)
+        AddComeback(record, *back);
+    Append(record);
+}
+
+void JobJournal::BeginBatch(const JobFile& list, std::int64_t pairsInFile) {
+    m_batchList = list;
+    m_pairsInFile = pairsInFile;
+    m_batchStart = std::chrono::steady_clock::now();
+}
+
+void JobJournal::RecordBatch(std::uint32_t pcs, const BatchRunOutcome& outcome) {
+    JournalRecord record = BatchRecord(pcs, outcome.pairsWritten);
+    record.outcome = outcome.ending == BatchEnding::Complete ? "done" : "failed";
+    record.message = BatchOutcomeText(outcome);
+    Append(record);
+}
+
+void JobJournal::RecordUnreached(std::uint32_t pcs, const std::string& message) {
+    JournalRecord record = BatchRecord(pcs, 0);
+    record.outcome = "failed";
+    record.message = message;
+    Append(record);
+}
+
+JournalRecord JobJournal::BatchRecord(std::uint32_t pcs, int pairsWritten) const {
+    JournalRecord record = Common(pcs, m_batchList);
+    record.job = JournalJob::Batch;
+    record.pairsWritten = pairsWritten;
+    record.pairsInFile = m_pairsInFile;
+    record.seconds = Seconds(std::chrono::steady_clock::now() - m_batchStart);
+    return record;
+}
+
+JournalRecord JobJournal::Common(std::uint32_t pcs, const JobFile& file) const {
+    JournalRecord record;
+    record.time = QDateTime::currentDateTimeUtc();
+    record.frontEnd = m_frontEnd;
+    record.version = KESTREL_VERSION;
+    record.user = CurrentLoginName();
+    record.localAddress = LocalAddressToward(pcs);
+    record.pcsAddress = DottedQuad(pcs);
+    record.fileName = std::filesystem::path(file.path).filename().string();
+    record.fileSha256 = file.sha256;
+    return record;
+}
+
+void JobJournal::Append(const JournalRecord& record) {
+    // The path is looked up each time, so that the state folder is the one set now.
+    const JournalWriteResult result = JournalWriter().Append(record);
+    if (result.written || m_failureSaid)
+        return;
+    m_failureSaid = true;
+    m_sayFailure(result.reason);
+}

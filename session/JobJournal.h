@@ -1,0 +1,44 @@
+// Turns the outcome of a firmware update or a batch run on one PCS into its line of the
+// service record; both front ends call it, one call per outcome. Nothing of the access code
+// reaches it.
+#pragma once
+
+#include "journal/JournalRecord.h"
+#include "modbus/BatchRunOutcome.h"
+#include "modbus/ComebackOutcome.h"
+#include "session/JobFile.h"
+#include "session/UpdateSessionListener.h"
+
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <string>
+
+class JobJournal {
+public:
+    // Told, once, why the record could not be written; the job goes on as if it had been.
+    using SayFailure = std::function<void(const std::string& line)>;
+
+    JobJournal(std::string frontEnd, SayFailure sayFailure);
+
+    // `back`: what the PCS did afterwards, when the front end watched for it.
+    void RecordTransfer(const PcsTransferOutcome& outcome, const JobFile& firmware,
+                        std::optional<ComebackOutcome> back = std::nullopt);
+    // A batch run's clock starts here; its record names this file and count.
+    void BeginBatch(const JobFile& list, std::int64_t pairsInFile);
+    void RecordBatch(std::uint32_t pcs, const BatchRunOutcome& outcome);
+    // A batch run that never began: the link to the PCS did not open.
+    void RecordUnreached(std::uint32_t pcs, const std::string& message);
+
+private:
+    JournalRecord Common(std::uint32_t pcs, const JobFile& file) const;
+    JournalRecord BatchRecord(std::uint32_t pcs, int pairsWritten) const;
+    void Append(const JournalRecord& record);
+
+    std::string m_frontEnd;
+    SayFailure m_sayFailure;
+    bool m_failureSaid = false;
+    JobFile m_batchList;
+    std::int64_t m_pairsInFile = 0;
+    std::chrono::steady_clock::time_point m_batchStart;
+};

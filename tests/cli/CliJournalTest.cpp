@@ -1,0 +1,211 @@
+// The service record kestrel-cli leaves: one line per PCS for update and write, with the
+// file's digest and the outcome, never the code; a record that cannot be written changes no
+// exit status; `journal` reads it back; update --wait-back watches the PCS come back.
+#include "CliFixture.h"
+#include "journal/JournalLine.h"
+#include "res/ComebackTexts.h"
+#include "res/Messages.h"
+
+#include <csignal>
+#include <fstream>
+#include <sys/stat.h>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr const char* kRegisterList = "4096\n7\n4097\n8\n4098\n9\n";
+
+std::vector<std::string> FileLines(const std::filesystem::path& path) {
+    std::ifstream file(path);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(file, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+std::size_t Occurrences(const std::string& text, const std::string& part) {
+    std::size_t count = 0;
+    for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++count;
+    return count;
+}
+
+class CliJournal : public CliFixture {
+protected:
+    std::filesystem::path JournalFile() const {
+        return m_folder / "state" / "Kestrel" / "journal.jsonl";
+    }
+
+    // Every record, the code in none of them.
+    std::vector<JournalRecord> Records() const {
+        std::vector<JournalRecord> records;
+        for (const std::string& line : FileLines(JournalFile())) {
+            EXPECT_EQ(line.find(kAccessCode), std::string::npos) << line;
+            const ParsedJournalLine parsed = ParseJournalLine(line);
+            EXPECT_TRUE(parsed.record) << parsed.damage;
+            if (parsed.record)
+                records.push_back(*parsed.record);
+        }
+        return records;
+    }
+
+    CliRun Update(const std::filesystem::path& firmware, std::vector<std::string> extra = {}) {
+        std::vector<std::string> arguments{"update", m_pcsAddress, firmware.string()};
+        arguments.insert(arguments.begin(), extra.begin(), extra.end());
+        return RunCli(arguments, kAccessCode + "\n");
+    }
+};
+
+TEST_F(CliJournal, UpdateLeavesItsRecordWithTheDigestAndNoCode) {
+    StartPcs();
+    const std::filesystem::path firmware = MakeFirmware(70000);
+    const CliRun run = Update(firmware);
+    ASSERT_EQ(run.status, 0) << run.errorText;
+    const std::vector<JournalRecord> records = Records();
+    ASSERT_EQ(records.size(), 1u);
+    const JournalRecord& record = records.front();
+    EXPECT_EQ(record.job, JournalJob::Firmware);
+    EXPECT_EQ(record.frontEnd, "kestrel-cli");
+    EXPECT_EQ(record.pcsAddress, m_pcsAddress);
+    EXPECT_EQ(record.fileName, firmware.filename().string());
+    EXPECT_EQ(record.fileSha256, Sha256Of(firmware));
+    EXPECT_EQ(record.fileBytes, 70000);
+    EXPECT_EQ(record.bytesAcknowledged, 70000);
+    EXPECT_EQ(record.outcome, "done");
+    EXPECT_EQ(record.message, Messages::FirmwareSent);
+    EXPECT_FALSE(record.back);
+    EXPECT_EQ(std::filesystem::status(JournalFile()).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+}
+
+TEST_F(CliJournal, WriteLeavesARecordForEachPcs) {
+    StartPcs();
+    const std::filesystem::path list = WriteFile("site.ini", kRegisterList);
+    const CliRun run = RunCli({"write", m_pcsAddress, list.string()});
+    ASSERT_EQ(run.status, 0) << run.errorText;
+    const std::vector<JournalRecord> records = Records();
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].job, JournalJob::Batch);
+    EXPECT_EQ(records[0].fileName, "site.ini");
+    EXPECT_EQ(records[0].fileSha256, Sha256Of(list));
+    EXPECT_EQ(records[0].pairsWritten, 3);
+    EXPECT_EQ(records[0].pairsInFile, 3);
+    EXPECT_EQ(records[0].outcome, "done");
+}
+
+// A state folder that is a plain file: the run ends as it would have, and says so once.
+TEST_F(CliJournal, AnUnwritableRecordChangesNoExitStatus) {
+    StartPcs();
+    const std::filesystem::path blocker = WriteFile("not-a-folder", "x");
+    ::setenv("XDG_STATE_HOME", blocker.c_str(), 1);
+    const std::filesystem::path list = WriteFile("site.ini", kRegisterList);
+    const std::filesystem::path firmware = MakeFirmware(5000);
+    const struct {
+        const char* name;
+        std::vector<std::string> arguments;
+        std::string input;
+    } runs[] = {
+        {"update", {"update", m_pcsAddress, firmware.string()}, kAccessCode + "\n"},
+        {"write", {"write", m_pcsAddress, list.string()}, ""},
+        {"write --json", {"--json", "write", m_pcsAddress, list.string()}, ""},
+    };
+    for (const auto& each : runs) {
+        SCOPED_TRACE(each.name);
+        const CliRun run = RunCli(each.arguments, each.input);
+        EXPECT_EQ(run.status, 0) << run.errorText;
+        EXPECT_EQ(Occurrences(run.errorText, Messages::Cli::JournalNotWritten), 1u)
+            << run.errorText;
+    }
+}
+
+TEST_F(CliJournal, JournalCommandShowsTheRecordsAsked) {
+    StartPcs();
+    const std::filesystem::path list = WriteFile("site.ini", kRegisterList);
+    ASSERT_EQ(RunCli({"write", m_pcsAddress, list.string()}).status, 0);
+    const std::string line = FileLines(JournalFile()).at(0);
+    const struct {
+        std::vector<std::string> arguments;
+        std::vector<std::string> lines;
+    } queries[] = {
+        {{"journal", "--json"}, {line}},
+        {{"journal", "--json", "--pcs", m_pcsAddress}, {line}},
+        {{"journal", "--json", "--pcs", "127.255.255.254"}, {}},
+        {{"journal", "--json", "--since", "2000-01-01"}, {line}},
+        {{"journal", "--json", "--since", "2999-01-01"}, {}},
+    };
+    for (const auto& query : queries) {
+        SCOPED_TRACE(query.arguments.back());
+        const CliRun run = RunCli(query.arguments);
+        EXPECT_EQ(run.status, 0) << run.errorText;
+        EXPECT_EQ(run.lines, query.lines);
+    }
+    const CliRun table = RunCli({"journal"});
+    EXPECT_EQ(table.status, 0);
+    ASSERT_EQ(table.lines.size(), 2u); // the header and the record
+    EXPECT_NE(table.lines[1].find("site.ini"), std::string::npos) << table.lines[1];
+}
+
+// The restart comes a second after the file, well after the transfer has ended here.
+TEST_F(CliJournal, WaitBackTellsWhatThePcsDidAfterTheFile) {
+    const std::size_t size = 4096;
+    const struct {
+        const char* name;
+        std::vector<std::string> simOptions;
+        int status;
+        ComebackEnding ending;
+    } cases[] = {
+        {"restarts", {"--restart-after-firmware", "1,0.5"}, 0, ComebackEnding::Back},
+        {"never goes away", {}, 0, ComebackEnding::NeverWentAway},
+        {"never comes back",
+         {"--restart-after-firmware", "1,never"},
+         1,
+         ComebackEnding::NotBackInTime},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.name);
+        std::vector<std::string> options = each.simOptions;
+        if (!options.empty())
+            options.insert(options.end(), {"--firmware-size", std::to_string(size)});
+        StartPcs(options);
+        std::filesystem::remove(JournalFile());
+        const CliRun run = Update(MakeFirmware(size), {"--json", "--wait-back", "6"});
+        EXPECT_EQ(run.status, each.status) << run.errorText;
+        const auto back = Named(run.lines, "back");
+        ASSERT_EQ(back.size(), 1u);
+        EXPECT_EQ(back[0].at("pcs"), m_pcsAddress);
+        EXPECT_EQ(back[0].at("exit"), std::to_string(each.status));
+        const std::vector<JournalRecord> records = Records();
+        ASSERT_EQ(records.size(), 1u);
+        ASSERT_TRUE(records[0].back);
+        EXPECT_EQ(records[0].back->text, back[0].at("text"));
+        EXPECT_EQ(records[0].back->seconds.has_value(), each.ending == ComebackEnding::Back);
+        EXPECT_EQ(records[0].outcome, each.status == 0 ? "done" : "failed");
+        if (each.ending != ComebackEnding::Back)
+            EXPECT_EQ(back[0].at("text"), ComebackText({0, each.ending, {}}));
+        else
+            EXPECT_EQ(back[0].at("text").rfind(Messages::Comeback::BackAfter, 0), 0u);
+        m_pcs.reset();
+    }
+}
+
+// Ctrl+C ends the watch of a PCS that went away at once; its transfer is still recorded.
+TEST_F(CliJournal, InterruptEndsTheWaitBackAtOnce) {
+    const std::size_t size = 4096;
+    StartPcs({"--restart-after-firmware", "1,never", "--firmware-size", std::to_string(size)});
+    CliProcess cli(
+        {"--json", "update", m_pcsAddress, MakeFirmware(size).string(), "--wait-back", "600"},
+        kAccessCode + "\n");
+    ASSERT_TRUE(m_pcs->WaitForEvent(
+        [](const PcsSimEvent& event) { return event.Get("event") == "restarting"; }, 20s));
+    cli.Signal(SIGINT);
+    EXPECT_EQ(cli.WaitForExit(10s), 130);
+    EXPECT_TRUE(Named(cli.Lines(), "interrupted").size() == 1u);
+    EXPECT_TRUE(Named(cli.Lines(), "back").empty());
+    const std::vector<JournalRecord> records = Records();
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].bytesAcknowledged, static_cast<std::int64_t>(size));
+    EXPECT_FALSE(records[0].back);
+}
+
+} // namespace
