@@ -75,6 +75,7 @@ private:
     void CreateSessions();
     bool IsUpdatePeer(const sockaddr_in& peer);
     void ShowProgressBar(std::uint64_t length);
+    void ShowFirmwareDigest();
     void ReportTransferOutcome(const PcsTransferOutcome& outcome);
     void EnableBatchControls(bool enable);
     void AppendAboutCommand();

@@ -2,11 +2,13 @@
 #include "app/AddressForms.h"
 #include "app/KestrelDlg.h"
 #include "platform/FileDialog.h"
+#include "platform/FileSha256.h"
 #include "res/Messages.h"
 #include "res/OutcomeTexts.h"
 #include "res/resource.h"
 
 #include <algorithm>
+#include <filesystem>
 
 namespace {
 constexpr RECT kProgressBarRect{35, 130, 375, 155};
@@ -18,10 +20,24 @@ void CKestrelDlg::OnBnClickedChooseFirmware() {
     if (chooser.DoModal() == IDOK) {
         m_strFirmwarePath = chooser.GetPathName();
         m_strFirmwareName = chooser.GetFileName();
+        ShowFirmwareDigest();
     }
     GetDlgItem(IDC_FIRMWARE_PATH)->SetWindowText(m_strFirmwarePath);
     if (!m_bTransferRunning)
         GetDlgItem(IDC_UPDATE_NOW)->EnableWindow(TRUE);
+}
+
+// Size and digest, for the engineer to hold against the release note.
+void CKestrelDlg::ShowFirmwareDigest() {
+    const FileSha256Result digest = Sha256OfPath(m_strFirmwarePath);
+    if (!digest.sha256) {
+        m_listMessages.AddLine(digest.failure);
+        return;
+    }
+    std::error_code failure;
+    const std::uintmax_t size = std::filesystem::file_size(m_strFirmwarePath, failure);
+    m_listMessages.AddLine(m_strFirmwareName + ": " + std::to_string(failure ? 0 : size) +
+                           " bytes, SHA-256 " + *digest.sha256);
 }
 
 void CKestrelDlg::OnBnClickedUpdateNow() {

@@ -48,6 +48,20 @@ TEST_F(Transfer, APcsThatClosesBeforeTakingTheLastBytesEndsItWithConnectionDown)
     ExpectReadyForAnotherTry();
 }
 
+// A PCS that stops reading but keeps its connection: at the stall limit the transfer ends as a
+// connection down, instead of waiting for ever.
+TEST_F(Transfer, APcsThatStopsReadingEndsItAtTheStallLimit) {
+    SetSetting("StallSeconds", "1");
+    ConnectPcs({"--receive-buffer", "16384", "--pause-after", "100000", "--pause-ms", "5000"});
+    ChooseFirmware(MakeFirmware(4 * 1024 * 1024));
+    UpdateNow();
+    EXPECT_EQ(BoxTexts().back(), Messages::ConnectionDown) << ::testing::PrintToString(BoxTexts());
+    ExpectNoSuccessLines();
+    ExpectReadyForAnotherTry();
+    // It reads again after its pause and finds the connection closed.
+    EXPECT_TRUE(m_pcs->WaitForEvent("firmware_closed", 20s));
+}
+
 class TransferWithoutPcs : public Transfer, public ::testing::WithParamInterface<std::size_t> {};
 
 TEST_P(TransferWithoutPcs, WithoutAConnectionFromThePcsTheUpdateFails) {

@@ -50,6 +50,10 @@ TEST_F(WindowJournal, AnUnwritableRecordIsSaidOnceAndTheUpdatesGoOn) {
     ::setenv("XDG_STATE_HOME", blocker.c_str(), 1);
     ConnectPcs();
     UpdateWith(MakeFirmware(3000));
+    // Each update uses up its access: the PCS is given it again for the second.
+    ASSERT_NO_FATAL_FAILURE(SendPasswordUntilBox(kAccessCode, Messages::PasswordSent));
+    ASSERT_TRUE(WaitUntil([&] { return CountLines(m_pcsAddress + Messages::ClientJoined) == 2; },
+                          std::chrono::seconds(5)));
     UpdateWith(MakeFirmware(4000));
     EXPECT_EQ(CountLines(Messages::FirmwareSent), 2u);
     const std::vector<std::string> lines = MessageLines();

@@ -1,0 +1,78 @@
+// One way to stop: SIGINT, SIGTERM or a closed terminal end kestrel-cli wherever it waits,
+// with its line and 128 + the signal's number, and nothing more goes to any PCS.
+#include "CliFixture.h"
+#include "UniqueLoopbackAddress.h"
+
+#include <csignal>
+#include <fstream>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+bool IsEvent(const std::string& line, const std::string& name) {
+    return line.find("\"event\":\"" + name + "\"") != std::string::npos;
+}
+
+class CliStop : public CliFixture {};
+
+// Five local addresses, each of which would wait out a silent PCS's 5 s: the stop must not
+// wait for any of them. Once the run has ended, no further probe can reach the PCS.
+TEST_F(CliStop, SigintDuringTheHandshakeEndsItAtOnce) {
+    std::string locals;
+    for (int slot = 0; slot < 5; ++slot)
+        locals += (locals.empty() ? "" : ",") + UniqueLoopbackAddress(30 + slot);
+    ::setenv("KESTREL_LOCAL_ADDRESSES", locals.c_str(), 1);
+    StartPcs({"--fault", "silent"});
+    CliProcess cli({"--json", "update", m_pcsAddress, MakeFirmware(10).string()},
+                   kAccessCode + "\n");
+    ASSERT_TRUE(m_pcs->WaitForEvent("request", 20s));
+    cli.Signal(SIGINT);
+    EXPECT_EQ(cli.WaitForExit(4s), 130);
+    EXPECT_TRUE(
+        cli.WaitForLine([](const std::string& l) { return IsEvent(l, "interrupted"); }, 1s));
+    EXPECT_EQ(m_pcs->EventsNamed("connection").size(), 1u);
+}
+
+// The identity reply comes in two pieces; the stop comes between them. The PCS sees the probe
+// closed, and the access message never comes before that close.
+TEST_F(CliStop, SigtermBetweenThePiecesOfTheIdentityReplySendsNoAccessMessage) {
+    StartPcs({"--fault", "split", "--fault-delay-ms", "3000"});
+    CliProcess cli({"--json", "update", m_pcsAddress, MakeFirmware(10).string()},
+                   kAccessCode + "\n");
+    ASSERT_TRUE(m_pcs->WaitForEvent("request", 20s));
+    cli.Signal(SIGTERM);
+    EXPECT_EQ(cli.WaitForExit(2s), 143);
+    ASSERT_TRUE(m_pcs->WaitForEvent("closed", 10s));
+    EXPECT_TRUE(m_pcs->EventsNamed("access").empty());
+}
+
+// Standard input is a pipe that stays silent: the prompt still ends on the signal.
+TEST_F(CliStop, SigtermAtTheCodePromptEndsIt) {
+    CliProcess cli({"--json", "update", UniqueLoopbackAddress(1), MakeFirmware(10).string()}, "",
+                   CliStreams::InputKeptOpen);
+    // The file's size and digest come first, then the prompt.
+    ASSERT_TRUE(cli.WaitForLine([](const std::string& l) { return IsEvent(l, "firmware"); }, 10s));
+    cli.Signal(SIGTERM);
+    EXPECT_EQ(cli.WaitForExit(5s), 143);
+    EXPECT_TRUE(
+        cli.WaitForLine([](const std::string& l) { return IsEvent(l, "interrupted"); }, 1s));
+}
+
+// A PCS that stops reading before the last bytes but keeps its connection: the wait for the
+// final acknowledgements ends at the stall limit, and the connection is closed.
+TEST_F(CliStop, APcsThatStopsReadingEndsAsStalledAtTheLimit) {
+    std::ofstream(m_folder / "config" / "Kestrel" / "kestrel.ini", std::ios::app)
+        << "StallSeconds=1\n";
+    StartPcs({"--receive-buffer", "16384", "--pause-after", "100000", "--pause-ms", "5000"});
+    const CliRun run = RunCli({"--json", "update", m_pcsAddress, MakeFirmware(4 << 20).string()},
+                              kAccessCode + "\n");
+    EXPECT_EQ(run.status, 1) << run.errorText;
+    const auto outcomes = Named(run.lines, "outcome");
+    ASSERT_EQ(outcomes.size(), 1u);
+    EXPECT_EQ(outcomes[0].at("outcome"), "stalled");
+    // It reads again after its pause and finds the connection closed.
+    EXPECT_TRUE(m_pcs->WaitForEvent("firmware_closed", 20s));
+}
+
+} // namespace
