@@ -22,7 +22,8 @@
 
 namespace {
 
-constexpr auto kConnectWait = std::chrono::seconds(10);
+// Every handshake checks the code with a key derivation that is slow on purpose.
+constexpr auto kGrantWait = std::chrono::seconds(30);
 constexpr auto kFileWait = std::chrono::seconds(600);
 constexpr std::uint64_t kSmallFile = 1ULL << 20;
 constexpr std::uint64_t kLargeFile = 1ULL << 30;
@@ -42,10 +43,9 @@ int TransferOnce(int& argc, char** argv, const std::string& firmware, int stream
         sinks.push_back(
             std::make_unique<FirmwareSink>(addresses.back(), std::filesystem::file_size(firmware)));
     }
+    environment.StoreAccessCode(FirmwareSink::kAccessCode);
     SessionUpdate update(server, addresses);
-    for (const auto& sink : sinks)
-        sink->ConnectBack(server);
-    update.WaitForPcs(kConnectWait);
+    update.GrantAccess(FirmwareSink::kAccessCode, kGrantWait);
     const long beforeKiB = PeakResidentKiB();
     update.Send(firmware, kFileWait);
     std::printf("peak_rss_kib %ld before_transfer_kib %ld\n", PeakResidentKiB(), beforeKiB);

@@ -9,14 +9,14 @@
 
 namespace {
 
-constexpr const char* kAccessCode = "BENCH2024";
 constexpr std::size_t kIdentityReplySize = 25;
 constexpr auto kReplyWait = std::chrono::seconds(3);
 
 // The lifetime ends a sink whose benchmark died without stopping it.
 std::vector<std::string> SinkArguments(const std::string& address, std::uint64_t fileSize,
                                        const std::vector<std::string>& readLimits) {
-    std::vector<std::string> arguments = {"--address", address, "--access-code", kAccessCode};
+    std::vector<std::string> arguments = {"--address", address, "--access-code",
+                                          FirmwareSink::kAccessCode};
     arguments.insert(arguments.end(), {"--discard", "--report-every", std::to_string(fileSize)});
     arguments.insert(arguments.end(), {"--lifetime", "900"});
     arguments.insert(arguments.end(), readLimits.begin(), readLimits.end());
@@ -41,7 +41,23 @@ int FirmwareSink::ConnectBack(const std::string& serverAddress) {
             std::span(reinterpret_cast<const std::uint8_t*>(message.data()), message.size()));
     // Kept open until the sink ends: closing it is no part of the handshake.
     m_accessLinks.push_back(std::move(link));
-    return static_cast<int>(m_accessLinks.size());
+    return WaitForConnectionTo(serverAddress, kReplyWait);
+}
+
+int FirmwareSink::WaitForConnectionTo(const std::string& serverAddress,
+                                      std::chrono::milliseconds limit) {
+    int& newest = m_newestConnections[serverAddress];
+    const auto connected = m_process.WaitForEvent(
+        [&](const PcsSimEvent& event) {
+            return event.Get("event") == "firmware_connected" &&
+                   event.Get("server") == serverAddress &&
+                   std::stoi(event.Get("connection")) > newest;
+        },
+        limit);
+    if (!connected)
+        throw std::runtime_error("the sink did not connect again to " + serverAddress);
+    newest = std::stoi(connected->Get("connection"));
+    return newest;
 }
 
 void FirmwareSink::WaitForNextFile(int connection, std::chrono::milliseconds limit) {

@@ -14,6 +14,9 @@
 
 class FirmwareSink {
 public:
+    // The code the sink takes in an access message.
+    static constexpr const char* kAccessCode = "BENCH2024";
+
     // `readLimits` are pcs-sim's options that slow its reading, such as --read-rate.
     FirmwareSink(const std::string& address, std::uint64_t fileSize,
                  const std::vector<std::string>& readLimits = {});
@@ -22,6 +25,9 @@ public:
     // Has the sink connect back to the update server at serverAddress, as an accepted access
     // message makes it do; returns the number by which the sink reports that connection.
     int ConnectBack(const std::string& serverAddress);
+    // Waits until the sink has opened one more connection to the update server at
+    // serverAddress; returns its number. Throws after `limit`.
+    int WaitForConnectionTo(const std::string& serverAddress, std::chrono::milliseconds limit);
     // Waits until one more whole file has arrived on the connection; throws after `limit`.
     void WaitForNextFile(int connection, std::chrono::milliseconds limit);
 
@@ -31,4 +37,7 @@ private:
     PcsSimProcess m_process;
     std::vector<UniqueFd> m_accessLinks;
     std::map<int, std::uint64_t> m_filesArrived;
+    // The newest connection found to each update server; the sink numbers every connection
+    // back, whichever handshake made it, in the order it opens them.
+    std::map<std::string, int> m_newestConnections;
 };

@@ -2,7 +2,8 @@
 // that sends the same file in the same 4096-byte pieces, both into one pcs-sim on loopback,
 // with sendfile of the whole file as the loopback limit. Each round sends the file once each
 // way, in turns whose order changes every round. The figures are medians, the ratios medians
-// of each round's own; the goal's ratio comes last.
+// of each round's own; the goal's ratio comes last. The tool is granted access before each
+// of its sends, outside the timing.
 #include "server/UpdateServerPort.h"
 
 #include "BenchFiles.h"
@@ -49,26 +50,35 @@ int Run(int& argc, char** argv, int rounds, std::uint64_t size) {
     MakeFilledFile(firmware, size);
 
     FirmwareSink sink(UniqueLoopbackAddress(0), size);
-    UpdateWindow window(sink.Address(), UniqueLoopbackAddress(1));
-    const int toolConnection = sink.ConnectBack(UniqueLoopbackAddress(1));
-    window.WaitForPcs(kConnectWait);
+    environment.StoreAccessCode(FirmwareSink::kAccessCode);
+    const std::string toolServer = UniqueLoopbackAddress(1);
+    UpdateWindow window(sink.Address(), toolServer);
     const UniqueFd listener = ListenOn(UniqueLoopbackAddress(2), UPDATE_SERVER_PORT);
     const int peerConnection = sink.ConnectBack(UniqueLoopbackAddress(2));
     const UniqueFd peer = AcceptWithin(listener, kConnectWait);
 
     // A send ends when the sink has counted every byte of the file.
-    const auto speedOf = [&](int connection, std::function<void()> send) {
-        return [&sink, connection, send, fileMiB = static_cast<double>(size) / kMiB] {
-            return fileMiB / SecondsTaken([&] {
-                       send();
-                       sink.WaitForNextFile(connection, kFileWait);
-                   });
-        };
+    const auto speedOf = [&](int connection, const std::function<void()>& send) {
+        return static_cast<double>(size) / kMiB / SecondsTaken([&] {
+                   send();
+                   sink.WaitForNextFile(connection, kFileWait);
+               });
+    };
+    // Every update uses up the grant: each send needs a new one and goes out on the
+    // connection the PCS opens after it. Granting stays out of the timing.
+    const auto toolSpeed = [&] {
+        window.GrantAccess(FirmwareSink::kAccessCode);
+        const int connection = sink.WaitForConnectionTo(toolServer, kConnectWait);
+        return speedOf(connection, [&] { window.SendFirmware(firmware); });
     };
     std::vector<Contender> contenders = {
-        {"kestrel", speedOf(toolConnection, [&] { window.SendFirmware(firmware); }), {}},
-        {"plain-loop", speedOf(peerConnection, [&] { SendInPieces(peer.Get(), firmware); }), {}},
-        {"sendfile", speedOf(peerConnection, [&] { SendWhole(peer.Get(), firmware); }), {}},
+        {"kestrel", toolSpeed, {}},
+        {"plain-loop",
+         [&] { return speedOf(peerConnection, [&] { SendInPieces(peer.Get(), firmware); }); },
+         {}},
+        {"sendfile",
+         [&] { return speedOf(peerConnection, [&] { SendWhole(peer.Get(), firmware); }); },
+         {}},
     };
     RunAlternatingRounds(contenders, rounds, "MiB/s");
     Report(contenders, rounds);

@@ -4,7 +4,6 @@
 // The check of the typed code against its stored record is timed on its own too, since the
 // key derivation is slow on purpose.
 #include "access/AccessCodeRecord.h"
-#include "platform/Profile.h"
 
 #include "Figures.h"
 #include "PcsSimProcess.h"
@@ -29,7 +28,7 @@ int Run(int& argc, char** argv, int runs) {
     // Runs stay alike when the PCS takes the code without opening a connection of its own.
     PcsSimProcess pcs({"--address", pcsAddress, "--access-code", kAccessCode, "--no-connect-back",
                        "--lifetime", "900"});
-    WriteProfileString("AccessCode", FormatAccessCodeRecord(MakeAccessCodeRecord(kAccessCode)));
+    environment.StoreAccessCode(kAccessCode);
     UpdateWindow window(pcsAddress, UniqueLoopbackAddress(1));
     window.TimeHandshake(kAccessCode);
     const AccessCodeRecord record = MakeAccessCodeRecord(kAccessCode);

@@ -4,9 +4,15 @@
 
 #include "ScratchFolder.h"
 
+#include <string>
+
 class PrivateGuiEnvironment {
 public:
     PrivateGuiEnvironment();
+
+    // Stores the record that typed access codes are checked against, so that a handshake
+    // with `code` sends it. Throws when the settings cannot be written.
+    void StoreAccessCode(const std::string& code) const;
 
 private:
     ScratchFolder m_settings;

@@ -40,9 +40,11 @@ UpdateWindow::~UpdateWindow() {
     SetMessageBoxInterceptor(nullptr);
 }
 
-void UpdateWindow::WaitForPcs(std::chrono::milliseconds limit) {
-    RunEventsUntil([this] { return HasLine(m_pcsAddress + Messages::ClientJoined); }, limit,
-                   "the PCS's connection to the update server");
+void UpdateWindow::GrantAccess(const std::string& accessCode) {
+    const int joinsBefore = JoinCount();
+    TimeHandshake(accessCode);
+    RunEventsUntil([&] { return JoinCount() > joinsBefore; }, kHandshakeWait,
+                   "the PCS's connection to the update server after its grant");
 }
 
 void UpdateWindow::StartFirmware(const std::string& firmwarePath) {
@@ -82,11 +84,13 @@ double UpdateWindow::TimeHandshake(const std::string& accessCode) {
     return std::chrono::duration<double>(m_passwordSentAt - started).count();
 }
 
-bool UpdateWindow::HasLine(const std::string& line) {
-    for (int index = m_dialog.m_listMessages.GetCount() - 1; index >= 0; --index)
-        if (m_dialog.m_listMessages.GetText(index) == line)
-            return true;
-    return false;
+// No benchmark adds lines enough for the list to drop any.
+int UpdateWindow::JoinCount() {
+    int joins = 0;
+    for (int index = 0; index < m_dialog.m_listMessages.GetCount(); ++index)
+        if (m_dialog.m_listMessages.GetText(index) == m_pcsAddress + Messages::ClientJoined)
+            ++joins;
+    return joins;
 }
 
 void UpdateWindow::Fail(const std::string& what) const {

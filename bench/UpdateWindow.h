@@ -1,7 +1,7 @@
 // The tool's main window on the offscreen platform with its update server started. The
 // firmware goes out as "UPDATE NOW" sends it: through the window's update session, on the
-// event loop, the progress bar following the PCS. The handshake runs as "Send password"
-// starts it.
+// event loop, the progress bar following the PCS, and only to a PCS granted access by a
+// handshake since the last update. The handshake runs as "Send password" starts it.
 #pragma once
 
 #include "app/KestrelDlg.h"
@@ -20,8 +20,10 @@ public:
     UpdateWindow(const UpdateWindow&) = delete;
     UpdateWindow& operator=(const UpdateWindow&) = delete;
 
-    // Handles the window's events until the PCS has connected to the update server.
-    void WaitForPcs(std::chrono::milliseconds limit);
+    // Runs the handshake with accessCode and handles the window's events until the PCS has
+    // connected to the update server again: the next "UPDATE NOW" sends to it. Throws when
+    // the code did not go out or the PCS stays away.
+    void GrantAccess(const std::string& accessCode);
     // Presses "UPDATE NOW" with this file chosen; returns at once.
     void StartFirmware(const std::string& firmwarePath);
     // Handles the window's events until the transfer has ended; throws unless it was sent.
@@ -37,7 +39,7 @@ public:
     QWidget& Widget() { return *m_dialog.GetSafeHwnd(); }
 
 private:
-    bool HasLine(const std::string& line);
+    int JoinCount();
     [[noreturn]] void Fail(const std::string& what) const;
 
     std::string m_pcsAddress;

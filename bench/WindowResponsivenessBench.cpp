@@ -21,7 +21,6 @@
 
 namespace {
 
-constexpr auto kConnectWait = std::chrono::seconds(5);
 constexpr auto kInterval = std::chrono::milliseconds(10);
 // Long enough that the PCS, at its rate, is still reading when the last round trip ends.
 constexpr std::uint64_t kFileSize = 16ULL << 20;
@@ -50,9 +49,9 @@ int Run(int& argc, char** argv, int trips) {
     const std::string firmware = scratch.Path("firmware.bin");
     MakeFilledFile(firmware, kFileSize);
     FirmwareSink sink(UniqueLoopbackAddress(0), kFileSize, {"--read-rate", kReadRate});
+    environment.StoreAccessCode(FirmwareSink::kAccessCode);
     UpdateWindow window(sink.Address(), UniqueLoopbackAddress(1));
-    sink.ConnectBack(UniqueLoopbackAddress(1));
-    window.WaitForPcs(kConnectWait);
+    window.GrantAccess(FirmwareSink::kAccessCode);
 
     const std::vector<double> idle = RoundTrips(window.Widget(), trips);
     window.StartFirmware(firmware);
