@@ -1,10 +1,9 @@
 #!/usr/bin/env bash
 # A site of eight PCS: the time from start to exit of updating eight PCS at once, each
 # reading the firmware at about 2 MB a second, against updating one PCS alone the same way.
-# kestrel-cli's update takes one PCS, so the site is eight kestrel-cli processes started
-# together, one per PCS, each with an update server address and a copy of the file of its own;
-# the site's time is that of the last to end. The streams' own time, from the first piece to
-# the last acknowledgement as kestrel-cli reports it, is shown apart: the rest is start-up and
+# One kestrel-cli run updates the whole site: one update server, a handshake for each PCS,
+# then all streams at once. The streams' own time, from the first piece to the last
+# acknowledgement as kestrel-cli reports it, is shown apart: the rest is start-up and
 # handshakes. Rounds in turns, medians; the ratios come last.
 # Run inside a loopback-only network namespace (bench/run.sh does).
 # Usage: bench/site-update.sh BUILD_DIR [ROUNDS]
@@ -19,35 +18,27 @@ store_access_code
 site=8
 head -c $((8 << 20)) /dev/urandom >"$work/firmware.bin"
 for ((pcs = 1; pcs <= site; pcs++)); do
-    # Each process opens its file for itself alone.
-    cp "$work/firmware.bin" "$work/firmware.$pcs.bin"
     start_sim "$work/sim.$pcs.log" --address "127.0.0.$((pcs + 1))" --discard --read-rate 2000000
 done
 
-# update_pcs COUNT: microseconds until COUNT kestrel-cli processes, started together, have
-# all updated their PCS, and the milliseconds of the slowest stream.
+# update_pcs COUNT: microseconds until one kestrel-cli run has updated COUNT PCS, and the
+# milliseconds of its streams.
 update_pcs() {
-    local start pids=() pcs status
-    rm -f "$work"/cli.*.out
-    start=$(now_us)
+    local start pcs status=0 addresses=()
     for ((pcs = 1; pcs <= $1; pcs++)); do
-        KESTREL_LOCAL_ADDRESSES="127.0.1.$pcs" "$build/cli/kestrel-cli" --json update \
-            "127.0.0.$((pcs + 1))" "$work/firmware.$pcs.bin" <"$work/code.txt" \
-            >"$work/cli.$pcs.out" 2>&1 &
-        pids+=($!)
+        addresses+=("127.0.0.$((pcs + 1))")
     done
-    for pcs in "${!pids[@]}"; do
-        status=0
-        wait "${pids[$pcs]}" || status=$?
-        if ((status != 0)); then
-            echo "kestrel-cli for PCS $((pcs + 1)) ended with $status:" >&2
-            cat "$work/cli.$((pcs + 1)).out" >&2
-            exit 1
-        fi
-    done
+    start=$(now_us)
+    KESTREL_LOCAL_ADDRESSES=127.0.1.1 "$build/cli/kestrel-cli" --json update "${addresses[@]}" \
+        "$work/firmware.bin" <"$work/code.txt" >"$work/cli.out" 2>&1 || status=$?
     local took=$(($(now_us) - start))
-    # Each process's last progress event comes as its stream ends.
-    echo "$took $(cat "$work"/cli.*.out | sed -n 's/.*"progress".*"elapsed_ms":\([0-9]*\).*/\1/p' | sort -n | tail -n 1)"
+    if ((status != 0)); then
+        echo "kestrel-cli ended with $status:" >&2
+        cat "$work/cli.out" >&2
+        exit 1
+    fi
+    # The last progress event comes as the last stream ends.
+    echo "$took $(sed -n '/"event":"progress"/ s/.*"elapsed_ms":\([0-9]*\).*/\1/p' "$work/cli.out" | sort -n | tail -n 1)"
 }
 
 # One warm-up round, not counted; the order turns every round.

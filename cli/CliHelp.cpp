@@ -30,13 +30,22 @@ const Topic kTopics[] = {
 
 std::string OptionLine(const QCommandLineOption& option) {
     std::string names;
-    for (const QString& name : option.names())
-        names += (names.empty() ? "" : ", ") + std::string(name.size() == 1 ? "-" : "--") +
-                 name.toStdString();
-    if (!option.valueName().isEmpty())
-        names += " " + option.valueName().toStdString();
+    for (const QString& name : option.names()) {
+        if (!names.empty())
+            names += ", ";
+        names += name.size() == 1 ? "-" : "--";
+        names += name.toStdString();
+    }
+    if (!option.valueName().isEmpty()) {
+        names += ' ';
+        names += option.valueName().toStdString();
+    }
     names.resize(std::max<std::size_t>(names.size() + 2, kNameColumn), ' ');
-    return "  " + names + option.description().toStdString() + "\n";
+    std::string line = "  ";
+    line += names;
+    line += option.description().toStdString();
+    line += '\n';
+    return line;
 }
 
 std::string OptionLines(std::optional<CliCommand> command) {

@@ -42,6 +42,10 @@ HandshakeRun::~HandshakeRun() {
 }
 
 void HandshakeRun::Start() {
+    if (m_request.codeAlreadyMatched) {
+        OnCodeChecked(true);
+        return;
+    }
     m_codeCheck = std::make_unique<AccessCodeCheck>(
         m_request.typedCode, [this](bool matches) { OnCodeChecked(matches); });
 }
@@ -51,7 +55,7 @@ void HandshakeRun::OnCodeChecked(bool matches) {
         Finish(HandshakeEnding::WrongPassword);
         return;
     }
-    m_hooks.codeAccepted();
+    m_hooks.codeAccepted(m_request.typedCode);
     WSADATA started{};
     if (WSAStartup(MAKEWORD(2, 0), &started) != 0) {
         Finish(HandshakeEnding::SocketLayerFailed);

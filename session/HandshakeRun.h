@@ -20,12 +20,14 @@ struct HandshakeRequest {
     std::uint32_t pcs = 0; // network order
     // Where the search looks; none for this PC's own addresses.
     std::optional<LocalAddressList> localAddresses;
+    // The same code already matched in this session: the slow check is not made again.
+    bool codeAlreadyMatched = false;
 };
 
 class HandshakeRun {
 public:
     struct Hooks {
-        std::function<void()> codeAccepted;
+        std::function<void(const std::string& typed)> codeAccepted;
         // The PCS answered the local address at this position of the list: the update
         // server must listen there. False when it does not.
         std::function<bool(std::uint32_t local, int position)> placeServer;

@@ -1,11 +1,22 @@
 #include "session/UpdateSession.h"
 
 #include "platform/AsyncSocket.h"
+#include "platform/SecretMemory.h"
 #include "server/UpdateServerPort.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// In constant time, as the check against the record is.
+bool IsSameSecret(const std::string& left, const std::string& right) {
+    if (left.size() != right.size())
+        return false;
+    unsigned char difference = 0;
+    for (std::size_t index = 0; index < left.size(); ++index)
+        difference |= static_cast<unsigned char>(left[index] ^ right[index]);
+    return difference == 0;
+}
 
 std::string DottedText(std::uint32_t networkOrder) {
     in_addr address{};
@@ -32,6 +43,7 @@ UpdateSession::UpdateSession(UpdateSessionListener& listener, UpdateSessionSetti
     : m_listener(listener), m_settings(settings), m_isExpectedPeer(std::move(isExpectedPeer)) {}
 
 UpdateSession::~UpdateSession() {
+    WipeSecret(m_matchedCode);
     // Nothing is reported from here: the listener may be on its way out too.
     m_handshakes.clear();
     m_update.reset();
@@ -71,10 +83,16 @@ bool UpdateSession::StartHandshake(HandshakeRequest request) {
     const std::uint32_t pcs = request.pcs;
     if (m_handshakes.count(pcs) != 0)
         return false;
+    // A site's handshakes share one code: it is checked once, slowly, not once for each PCS.
+    request.codeAlreadyMatched =
+        !m_matchedCode.empty() && IsSameSecret(request.typedCode, m_matchedCode);
     auto run = std::make_unique<HandshakeRun>(
         std::move(request), m_adapterCursors[pcs], m_settings.handshake,
         HandshakeRun::Hooks{
-            [this] { m_listener.OnCodeAccepted(); },
+            [this](const std::string& typed) {
+                m_matchedCode = typed;
+                m_listener.OnCodeAccepted();
+            },
             [this](std::uint32_t local, int position) { return PlaceServer(local, position); },
             [this, pcs](const std::string& adapter) { m_listener.OnAccessAnnounced(pcs, adapter); },
             [this](const HandshakeOutcome& outcome) {

@@ -95,4 +95,6 @@ private:
     std::map<std::uint32_t, std::uint64_t> m_grants;
     std::vector<std::uint32_t> m_grantOrder;
     ModbusLink::FrameTap m_tap;
+    // The last code that matched the record, kept for the session's life, wiped at its end.
+    std::string m_matchedCode;
 };

@@ -13,7 +13,8 @@ protected:
         std::string list;
         for (int slot = 0; slot < 3; ++slot) {
             m_site.push_back(UniqueLoopbackAddress(20 + slot));
-            list += (list.empty() ? "" : ",") + m_site.back();
+            list += list.empty() ? "" : ",";
+            list += m_site.back();
         }
         std::vector<std::string> options = {"--address", list,         "--access-code",
                                             kAccessCode, "--lifetime", "120"};

@@ -20,8 +20,10 @@ class CliStop : public CliFixture {};
 // wait for any of them. Once the run has ended, no further probe can reach the PCS.
 TEST_F(CliStop, SigintDuringTheHandshakeEndsItAtOnce) {
     std::string locals;
-    for (int slot = 0; slot < 5; ++slot)
-        locals += (locals.empty() ? "" : ",") + UniqueLoopbackAddress(30 + slot);
+    for (int slot = 0; slot < 5; ++slot) {
+        locals += locals.empty() ? "" : ",";
+        locals += UniqueLoopbackAddress(30 + slot);
+    }
     ::setenv("KESTREL_LOCAL_ADDRESSES", locals.c_str(), 1);
     StartPcs({"--fault", "silent"});
     CliProcess cli({"--json", "update", m_pcsAddress, MakeFirmware(10).string()},

@@ -36,7 +36,10 @@ std::string TakeSpecial(ParsedArguments& parsed, const OptionRule& rule, std::st
         if (!list.error.empty()) {
             return "--address: " + list.error;
         }
-        parsed.addressText += (parsed.addressText.empty() ? "" : ",") + std::string(value);
+        if (!parsed.addressText.empty()) {
+            parsed.addressText += ',';
+        }
+        parsed.addressText += value;
         return {};
     }
     AddressList list = ParseAddressList(value);
