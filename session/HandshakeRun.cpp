@@ -145,7 +145,8 @@ void HandshakeRun::Finish(HandshakeEnding ending) {
     m_probe.Link().Close();
     WipeSecret(m_request.typedCode);
     m_outcome.ending = ending;
-    // A copy: the hook may destroy this run, and with it the hooks.
+    // Copies: the hook may destroy this run, and with it the hooks and the outcome.
     const auto finished = m_hooks.finished;
-    finished(m_outcome);
+    const HandshakeOutcome outcome = m_outcome;
+    finished(outcome);
 }
