@@ -1,5 +1,7 @@
 #include "session/HandshakeRun.h"
 
+#include "session/DottedText.h"
+
 #include "frames/AccessMessage.h"
 #include "platform/SecretMemory.h"
 
@@ -7,14 +9,6 @@ namespace {
 
 constexpr int kIpv4AddressLength = 4;
 constexpr std::size_t kHostNameBufferLength = 155;
-
-std::string DottedText(std::uint32_t networkOrder) {
-    in_addr address{};
-    address.s_addr = networkOrder;
-    char text[INET_ADDRSTRLEN] = {};
-    ::inet_ntop(AF_INET, &address, text, sizeof text);
-    return text;
-}
 
 HandshakeEnding EndingOf(ConnectOutcome outcome) {
     switch (outcome) {

@@ -1,5 +1,7 @@
 #include "session/JobJournal.h"
 
+#include "session/DottedText.h"
+
 #include "journal/JournalWriter.h"
 #include "platform/LoginName.h"
 #include "res/ComebackTexts.h"
@@ -13,12 +15,6 @@
 #include <unistd.h>
 
 namespace {
-
-std::string DottedQuad(std::uint32_t address) {
-    char text[INET_ADDRSTRLEN] = {};
-    ::inet_ntop(AF_INET, &address, text, sizeof text);
-    return text;
-}
 
 // The address the system routes to the PCS from. A datagram socket's connect sends nothing.
 std::string LocalAddressToward(std::uint32_t pcs) {
@@ -35,7 +31,7 @@ std::string LocalAddressToward(std::uint32_t pcs) {
         ::connect(probe, reinterpret_cast<const sockaddr*>(&peer), sizeof peer) == 0 &&
         ::getsockname(probe, reinterpret_cast<sockaddr*>(&local), &length) == 0;
     ::close(probe);
-    return found ? DottedQuad(local.sin_addr.s_addr) : std::string();
+    return found ? DottedText(local.sin_addr.s_addr) : std::string();
 }
 
 std::pair<const char*, const char*> TransferWords(FirmwareStreamOutcome outcome) {
@@ -128,7 +124,7 @@ JournalRecord JobJournal::Common(std::uint32_t pcs, const JobFile& file) const {
     record.version = KESTREL_VERSION;
     record.user = CurrentLoginName();
     record.localAddress = LocalAddressToward(pcs);
-    record.pcsAddress = DottedQuad(pcs);
+    record.pcsAddress = DottedText(pcs);
     record.fileName = std::filesystem::path(file.path).filename().string();
     record.fileSha256 = file.sha256;
     return record;

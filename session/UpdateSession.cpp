@@ -1,5 +1,7 @@
 #include "session/UpdateSession.h"
 
+#include "session/DottedText.h"
+
 #include "platform/AsyncSocket.h"
 #include "platform/SecretMemory.h"
 #include "server/UpdateServerPort.h"
@@ -16,14 +18,6 @@ bool IsSameSecret(const std::string& left, const std::string& right) {
     for (std::size_t index = 0; index < left.size(); ++index)
         difference |= static_cast<unsigned char>(left[index] ^ right[index]);
     return difference == 0;
-}
-
-std::string DottedText(std::uint32_t networkOrder) {
-    in_addr address{};
-    address.s_addr = networkOrder;
-    char text[INET_ADDRSTRLEN] = {};
-    ::inet_ntop(AF_INET, &address, text, sizeof text);
-    return text;
 }
 
 } // namespace
