@@ -56,7 +56,7 @@ void CKestrelDlg::OnServerStarted(ServerStartOutcome outcome, std::uint32_t, boo
 }
 
 bool CKestrelDlg::IsAccessArmed() const {
-    return m_bAccessArmed && !m_updateSession->HandshakeRunning();
+    return m_bAccessArmed && m_updateSession->HandshakesRunning() == 0;
 }
 
 void CKestrelDlg::OnBnClickedSendPassword() {

@@ -37,7 +37,7 @@ void SessionUpdate::GrantAccess(const std::string& accessCode, std::chrono::mill
             throw std::runtime_error("a handshake did not start");
     RunEventsUntil(
         [this] {
-            return !m_session.HandshakeRunning() &&
+            return m_session.HandshakesRunning() == 0 &&
                    std::all_of(m_pcs.begin(), m_pcs.end(), [this](std::uint32_t pcs) {
                        return m_session.IsConnectedSinceGrant(pcs);
                    });

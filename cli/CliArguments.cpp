@@ -1,5 +1,7 @@
 #include "cli/CliArguments.h"
 
+#include <algorithm>
+
 #include "cli/CliOptions.h"
 #include "cli/CommandNames.h"
 #include "cli/Ipv4Text.h"
@@ -36,7 +38,9 @@ std::optional<UsageError> AddPcs(CliRequest& request, const QStringList& texts) 
         const std::optional<std::uint32_t> address = ParseIpv4(text.toStdString());
         if (!address)
             return UsageError{"not an IPv4 address: " + text.toStdString()};
-        request.pcs.push_back(*address);
+        // A PCS named twice, say by two overlapping lists, is still one PCS.
+        if (std::find(request.pcs.begin(), request.pcs.end(), *address) == request.pcs.end())
+            request.pcs.push_back(*address);
     }
     return std::nullopt;
 }

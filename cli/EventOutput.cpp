@@ -1,13 +1,24 @@
 #include "cli/EventOutput.h"
 
 #include "cli/EventKind.h"
+#include "cli/ProgressBlock.h"
 
 #include <QDateTime>
 #include <cstdlib>
 #include <cstring>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 namespace {
+
+TerminalSize TerminalSizeOf(int descriptor) {
+    TerminalSize size;
+    winsize window{};
+    // A terminal that does not say its size (a bare pty) keeps the usual 24 by 80.
+    if (::ioctl(descriptor, TIOCGWINSZ, &window) == 0 && window.ws_row > 0 && window.ws_col > 0)
+        size = {window.ws_row, window.ws_col};
+    return size;
+}
 
 bool IsDumbTerminal() {
     const char* term = std::getenv("TERM");
@@ -52,44 +63,70 @@ void EventOutput::Print(std::FILE* stream, const std::string& line, const JsonOb
 }
 
 void EventOutput::Frame(FrameDirection direction, std::span<const std::uint8_t> bytes) {
+    Frame(direction, bytes, m_style.pcs);
+}
+
+void EventOutput::Frame(FrameDirection direction, std::span<const std::uint8_t> bytes,
+                        const std::string& pcs) {
     if (!m_style.verbose)
         return;
     ClearProgress();
-    const std::string prefix = m_style.pcs.empty() ? std::string() : m_style.pcs + " ";
+    const std::string prefix = pcs.empty() ? std::string() : pcs + " ";
     std::fprintf(stderr, "%s%s\n", prefix.c_str(), FrameText(direction, bytes).c_str());
 }
 
-void EventOutput::ShowProgress(const std::string& line) {
-    if (!m_terminal || m_style.quiet)
+void EventOutput::ShowProgress(const std::vector<std::string>& lines, std::size_t oneLine) {
+    if (!m_terminal || m_style.quiet || lines.empty())
         return;
-    if (m_dumbTerminal) {
-        // Blanks cover what a longer line before left behind.
-        const std::size_t pad = m_progressWidth > line.size() ? m_progressWidth - line.size() : 0;
-        std::fprintf(stderr, "\r%s%*s", line.c_str(), static_cast<int>(pad), "");
-    } else {
-        std::fprintf(stderr, "\r\x1b[K%s", line.c_str());
-    }
+    if (m_dumbTerminal)
+        ShowOneLine(lines.at(oneLine));
+    else
+        ShowBlock(FitProgressBlock(lines, TerminalSizeOf(STDERR_FILENO)));
     std::fflush(stderr);
+}
+
+void EventOutput::ShowOneLine(const std::string& line) {
+    // Blanks cover what a longer line before left behind.
+    const std::size_t pad = m_progressWidth > line.size() ? m_progressWidth - line.size() : 0;
+    std::fprintf(stderr, "\r%s%*s", line.c_str(), static_cast<int>(pad), "");
     m_progressWidth = line.size();
-    m_progressShown = true;
+    m_progressLines = 1;
+}
+
+// Line by line over the block before, each cleared to its end, then whatever of the old block
+// is left below: the screen never goes blank between two frames.
+void EventOutput::ShowBlock(const std::vector<std::string>& lines) {
+    std::string frame = CursorToBlockStart();
+    for (std::size_t index = 0; index < lines.size(); ++index)
+        frame.append(index == 0 ? "" : "\n").append(lines[index]).append("\x1b[K");
+    frame.append("\x1b[J");
+    std::fwrite(frame.data(), 1, frame.size(), stderr);
+    m_progressLines = lines.size();
+}
+
+std::string EventOutput::CursorToBlockStart() const {
+    std::string moves = "\r";
+    if (m_progressLines > 1)
+        moves.append("\x1b[").append(std::to_string(m_progressLines - 1)).append("A");
+    return moves;
 }
 
 void EventOutput::EndProgress() {
-    if (!m_progressShown)
+    if (m_progressLines == 0)
         return;
     std::fprintf(stderr, "\n");
-    m_progressShown = false;
+    m_progressLines = 0;
 }
 
 void EventOutput::ClearProgress() {
-    if (!m_progressShown)
+    if (m_progressLines == 0)
         return;
     if (m_dumbTerminal)
         std::fprintf(stderr, "\r%*s\r", static_cast<int>(m_progressWidth), "");
     else
-        std::fprintf(stderr, "\r\x1b[K");
+        std::fprintf(stderr, "%s\x1b[J", CursorToBlockStart().c_str());
     std::fflush(stderr);
-    m_progressShown = false;
+    m_progressLines = 0;
 }
 
 JsonObject Event(const std::string& name) {

@@ -1,7 +1,8 @@
 // Where the command line reports: a line of text per event, or with --json one JSON object
 // a line. Results go to standard output and errors to standard error (with --json every
-// event goes to standard output, so that one log holds them all). A progress bar on a
-// terminal shares standard error and is cleared before any other line is written.
+// event goes to standard output, so that one log holds them all). The progress lines on a
+// terminal share standard error, are redrawn in place and are cleared before any other line
+// is written.
 #pragma once
 
 #include "cli/FrameText.h"
@@ -9,6 +10,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 struct OutputStyle {
     bool json = false;
@@ -26,20 +28,28 @@ public:
     void Report(const std::string& line, const JsonObject& event);
     // Prints `line` on standard error whatever the event's kind; JSON as Report does.
     void Error(const std::string& line, const JsonObject& event);
+    // A Modbus frame on standard error, after the PCS it is for when there are several.
     void Frame(FrameDirection direction, std::span<const std::uint8_t> bytes);
-    // The progress line on a terminal; nothing otherwise.
-    void ShowProgress(const std::string& line);
+    void Frame(FrameDirection direction, std::span<const std::uint8_t> bytes,
+               const std::string& pcs);
+    // The progress lines on a terminal, in place of those shown before; nothing otherwise. A
+    // terminal that cannot move its cursor (TERM=dumb) shows `lines[oneLine]` alone.
+    void ShowProgress(const std::vector<std::string>& lines, std::size_t oneLine);
+    // Leaves the lines shown on the screen; the next ones start below them.
     void EndProgress();
 
 private:
     void Print(std::FILE* stream, const std::string& line, const JsonObject& event);
     void ClearProgress();
+    void ShowOneLine(const std::string& line);
+    void ShowBlock(const std::vector<std::string>& lines);
+    std::string CursorToBlockStart() const;
 
     OutputStyle m_style;
     bool m_terminal;
-    bool m_dumbTerminal; // TERM=dumb: no escape codes
-    std::size_t m_progressWidth = 0;
-    bool m_progressShown = false;
+    bool m_dumbTerminal;             // TERM=dumb: no escape codes
+    std::size_t m_progressWidth = 0; // of the line shown on a dumb terminal
+    std::size_t m_progressLines = 0; // shown now; the cursor is at the end of the last
 };
 
 // The event's first field.

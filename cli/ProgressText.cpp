@@ -1,10 +1,14 @@
 #include "cli/ProgressText.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
 
 constexpr int kBarWidth = 20;
+constexpr int kPcsBarWidth = 10;
+// Room for the longest dotted address and a blank.
+constexpr int kPcsColumn = 16;
 
 int Percent(const TransferProgress& progress) {
     // An empty file is done as soon as it starts.
@@ -14,10 +18,10 @@ int Percent(const TransferProgress& progress) {
 }
 
 // Built by appending: GCC 12 at -O3 takes a literal + std::string for overlapping copies.
-std::string Bar(int percent) {
-    const auto filled = static_cast<std::size_t>(percent * kBarWidth / 100);
+std::string Bar(int percent, int width) {
+    const auto filled = static_cast<std::size_t>(percent * width / 100);
     std::string bar = "[";
-    bar.append(filled, '#').append(kBarWidth - filled, ' ').append("]");
+    bar.append(filled, '#').append(static_cast<std::size_t>(width) - filled, ' ').append("]");
     return bar;
 }
 
@@ -37,6 +41,15 @@ std::string RateAndTimeLeft(const TransferProgress& progress) {
     return text;
 }
 
+std::string BarAndFigures(const TransferProgress& progress, int barWidth) {
+    const int percent = Percent(progress);
+    char percentText[8];
+    std::snprintf(percentText, sizeof percentText, "%3d%%", percent);
+    return Bar(percent, barWidth) + " " + percentText + "  " +
+           ByteCountText(progress.acknowledged) + " / " + ByteCountText(progress.total) +
+           RateAndTimeLeft(progress);
+}
+
 } // namespace
 
 std::string ByteCountText(std::uint64_t bytes) {
@@ -52,9 +65,11 @@ std::string ByteCountText(std::uint64_t bytes) {
 }
 
 std::string ProgressText(const TransferProgress& progress) {
-    const int percent = Percent(progress);
-    char percentText[8];
-    std::snprintf(percentText, sizeof percentText, "%3d%%", percent);
-    return Bar(percent) + " " + percentText + "  " + ByteCountText(progress.acknowledged) + " / " +
-           ByteCountText(progress.total) + RateAndTimeLeft(progress);
+    return BarAndFigures(progress, kBarWidth);
+}
+
+std::string PcsProgressText(const std::string& pcs, const TransferProgress& progress) {
+    std::string line = pcs;
+    line.resize(std::max<std::size_t>(line.size() + 1, kPcsColumn), ' ');
+    return line.append(BarAndFigures(progress, kPcsBarWidth));
 }

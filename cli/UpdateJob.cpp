@@ -3,7 +3,6 @@
 #include "cli/CliWords.h"
 #include "cli/ExitStatus.h"
 #include "cli/Ipv4Text.h"
-#include "cli/ProgressText.h"
 #include "platform/FileSha256.h"
 #include "platform/SecretInput.h"
 #include "platform/SecretMemory.h"
@@ -15,8 +14,9 @@
 
 namespace {
 
-constexpr auto kBarInterval = std::chrono::milliseconds(100);
-constexpr auto kEventInterval = std::chrono::milliseconds(500);
+// Handshakes run side by side, this many at most; the first runs alone until the code is
+// checked, so that the slow check is made once.
+constexpr std::size_t kHandshakesAtOnce = 8;
 
 UpdateSessionSettings SettingsOf(const CliRequest& request) {
     UpdateSessionSettings settings;
@@ -77,9 +77,11 @@ UpdateJob::UpdateJob(const CliRequest& request, EventOutput& output, int stopDes
       m_session(*this, SettingsOf(request),
                 [this](const sockaddr_in& peer) { return m_pcsSet.count(peer.sin_addr.s_addr); }),
       m_pcsSet(request.pcs.begin(), request.pcs.end()) {
-    m_session.SetFrameTap([this](FrameDirection direction, std::span<const std::uint8_t> bytes) {
-        m_output.Frame(direction, bytes);
-    });
+    // Handshakes overlap: each frame says which PCS it is for.
+    m_session.SetFrameTap(
+        [this](std::uint32_t pcs, FrameDirection direction, std::span<const std::uint8_t> bytes) {
+            m_output.Frame(direction, bytes, FormatIpv4(pcs));
+        });
     m_connectBackWait.setSingleShot(true);
     QObject::connect(&m_connectBackWait, &QTimer::timeout, &m_connectBackWait,
                      [this] { StartUpdate(); });
@@ -98,7 +100,7 @@ void UpdateJob::Start() {
         End(kExitFailed);
         return;
     }
-    HandshakeNext();
+    StartHandshakes();
 }
 
 void UpdateJob::Stop() {
@@ -178,20 +180,35 @@ bool UpdateJob::StartServer() {
     return m_session.StartServer(*local) == ServerStartOutcome::Listening;
 }
 
-void UpdateJob::HandshakeNext() {
-    if (m_nextHandshake == m_request.pcs.size()) {
-        WipeSecret(m_code);
-        AwaitConnections();
+void UpdateJob::StartHandshakes() {
+    // A run that ends as it starts comes back here; the outer call goes on.
+    if (m_startingHandshakes)
         return;
+    m_startingHandshakes = true;
+    const std::size_t atOnce = m_codeChecked ? kHandshakesAtOnce : 1;
+    while (m_nextHandshake < m_request.pcs.size() && m_session.HandshakesRunning() < atOnce) {
+        HandshakeRequest handshake{m_code, m_request.pcs[m_nextHandshake++], std::nullopt};
+        // With --server-ip the search tries that address alone, so the server never moves.
+        if (m_request.serverAddress)
+            handshake.localAddresses = LocalAddressList{*m_request.serverAddress};
+        m_session.StartHandshake(std::move(handshake));
     }
-    HandshakeRequest handshake{m_code, m_request.pcs[m_nextHandshake++], std::nullopt};
-    // With --server-ip the search tries that address alone, so the server never moves.
-    if (m_request.serverAddress)
-        handshake.localAddresses = LocalAddressList{*m_request.serverAddress};
-    m_session.StartHandshake(std::move(handshake));
+    m_startingHandshakes = false;
+    if (m_nextHandshake < m_request.pcs.size())
+        return;
+    WipeSecret(m_code);
+    if (m_session.HandshakesRunning() == 0)
+        AwaitConnections();
+}
+
+void UpdateJob::OnCodeAccepted() {
+    m_codeChecked = true;
+    StartHandshakes();
 }
 
 void UpdateJob::OnHandshakeFinished(const HandshakeOutcome& outcome) {
+    // Whatever the ending, the code is known now: matched or refused.
+    m_codeChecked = true;
     const std::string text = HandshakeWords(outcome, SettingsOf(m_request).handshake.connect);
     const bool sent = outcome.ending == HandshakeEnding::AccessSent;
     if (outcome.ending == HandshakeEnding::Stopped)
@@ -206,7 +223,7 @@ void UpdateJob::OnHandshakeFinished(const HandshakeOutcome& outcome) {
         m_summary.Add(FormatIpv4(outcome.pcs), "no access", 0, std::chrono::milliseconds(0),
                       kExitFailed);
     }
-    HandshakeNext();
+    StartHandshakes();
 }
 
 void UpdateJob::AwaitConnections() {
@@ -229,10 +246,7 @@ void UpdateJob::StartUpdateWhenConnected() {
 
 void UpdateJob::StartUpdate() {
     m_connectBackWait.stop();
-    m_streamStart = Clock::now();
-    m_lastShown = Clock::time_point{};
-    for (const std::uint32_t pcs : m_session.Granted())
-        m_acknowledged[pcs] = 0;
+    m_progress.Start(m_session.Granted(), m_firmware->GetLength());
     m_session.StartUpdate(m_firmware);
 }
 
@@ -273,37 +287,11 @@ void UpdateJob::OnAccessAnnounced(std::uint32_t pcs, const std::string& adapterA
 }
 
 void UpdateJob::OnTransferProgress(std::uint32_t pcs, std::uint64_t acknowledged) {
-    m_acknowledged[pcs] = acknowledged;
-    ShowProgress(false);
-}
-
-// One bar: the PCS furthest behind among those still receiving.
-void UpdateJob::ShowProgress(bool last) {
-    const Clock::time_point now = Clock::now();
-    const auto interval = m_output.Json() ? kEventInterval : kBarInterval;
-    if (m_acknowledged.empty() || (!last && now - m_lastShown < interval))
-        return;
-    m_lastShown = now;
-    const std::uint64_t least =
-        std::min_element(m_acknowledged.begin(), m_acknowledged.end(), [](auto& l, auto& r) {
-            return l.second < r.second;
-        })->second;
-    const std::uint64_t total = m_firmware->GetLength();
-    const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(now - m_streamStart);
-    if (m_output.Json())
-        m_output.Report({}, Event("progress")
-                                .Number("acknowledged", static_cast<std::int64_t>(least))
-                                .Number("total", static_cast<std::int64_t>(total))
-                                .Number("elapsed_ms", elapsed.count()));
-    else
-        m_output.ShowProgress(ProgressText({least, total, elapsed}));
+    m_progress.Update(pcs, acknowledged);
 }
 
 void UpdateJob::OnTransferFinished(const PcsTransferOutcome& outcome) {
-    m_acknowledged[outcome.pcs] = outcome.result.bytesAcknowledged;
-    ShowProgress(true);
-    m_acknowledged.erase(outcome.pcs);
-    m_output.EndProgress();
+    m_progress.Finish(outcome.pcs, outcome.result.bytesAcknowledged);
     const auto [texts, status] = TransferReport(outcome.result.outcome);
     const std::string pcs = FormatIpv4(outcome.pcs);
     const bool noConnection = outcome.result.outcome == FirmwareStreamOutcome::NoConnection;
@@ -319,6 +307,7 @@ void UpdateJob::OnTransferFinished(const PcsTransferOutcome& outcome) {
     m_summary.Add(pcs, OutcomeWord(outcome.result.outcome), outcome.result.bytesAcknowledged,
                   outcome.took, status);
     m_aftercare.TransferFinished(outcome);
+    m_progress.Redraw();
 }
 
 void UpdateJob::OnUpdateFinished(const std::vector<PcsTransferOutcome>&) {

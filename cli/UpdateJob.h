@@ -1,10 +1,12 @@
-// kestrel-cli update: the update server started first, a handshake for each PCS in turn, the
-// wait for them to connect back, then one update that streams to all of them at once.
+// kestrel-cli update: the update server started first, a handshake for each PCS (side by side
+// once the code is checked), the wait for them to connect back, then one update that streams
+// to all of them at once.
 #pragma once
 
 #include "cli/CliJob.h"
 #include "cli/CliRequest.h"
 #include "cli/EventOutput.h"
+#include "cli/SiteProgress.h"
 #include "cli/SiteSummary.h"
 #include "cli/UpdateAftercare.h"
 #include "session/UpdateSession.h"
@@ -28,7 +30,7 @@ private:
     bool ReportFirmware();
     bool ReadAccessCode();
     bool StartServer();
-    void HandshakeNext();
+    void StartHandshakes();
     void AwaitConnections();
     void StartUpdateWhenConnected();
     void StartUpdate();
@@ -37,7 +39,7 @@ private:
     void OnClientJoined(const sockaddr_in& peer) override;
     void OnClientRefused(const sockaddr_in& peer) override;
     void OnClientText(const std::string& text) override;
-    void OnCodeAccepted() override {}
+    void OnCodeAccepted() override;
     void OnServerPlaced(std::uint32_t local, bool moved) override;
     void OnServerMoving(std::uint32_t) override {}
     void OnAccessAnnounced(std::uint32_t pcs, const std::string& adapterAddress) override;
@@ -46,10 +48,7 @@ private:
     void OnTransferFinished(const PcsTransferOutcome& outcome) override;
     void OnUpdateFinished(const std::vector<PcsTransferOutcome>& outcomes) override;
 
-    void ShowProgress(bool last);
     void End(int status);
-
-    using Clock = std::chrono::steady_clock;
 
     const CliRequest& m_request;
     EventOutput& m_output;
@@ -60,11 +59,11 @@ private:
     std::string m_firmwareSha256;
     std::string m_code;
     std::size_t m_nextHandshake = 0;
+    bool m_codeChecked = false;
+    bool m_startingHandshakes = false;
     std::set<std::uint32_t> m_pcsSet;
     QTimer m_connectBackWait;
-    std::map<std::uint32_t, std::uint64_t> m_acknowledged;
-    Clock::time_point m_streamStart;
-    Clock::time_point m_lastShown;
+    SiteProgress m_progress{m_output, m_request.pcs.size() > 1};
     SiteSummary m_summary{m_output};
     int m_worst = 0;
     UpdateAftercare m_aftercare{m_request, m_output};

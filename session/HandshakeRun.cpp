@@ -36,20 +36,20 @@ HandshakeRun::~HandshakeRun() {
 }
 
 void HandshakeRun::Start() {
-    if (m_request.codeAlreadyMatched) {
-        OnCodeChecked(true);
+    if (m_request.knownCodeMatches) {
+        OnCodeKnown(*m_request.knownCodeMatches);
         return;
     }
-    m_codeCheck = std::make_unique<AccessCodeCheck>(
-        m_request.typedCode, [this](bool matches) { OnCodeChecked(matches); });
+    m_codeCheck = std::make_unique<AccessCodeCheck>(m_request.typedCode,
+                                                    [this](bool matches) { OnCodeKnown(matches); });
 }
 
-void HandshakeRun::OnCodeChecked(bool matches) {
+void HandshakeRun::OnCodeKnown(bool matches) {
+    m_hooks.codeChecked(m_request.typedCode, matches);
     if (!matches) {
         Finish(HandshakeEnding::WrongPassword);
         return;
     }
-    m_hooks.codeAccepted(m_request.typedCode);
     WSADATA started{};
     if (WSAStartup(MAKEWORD(2, 0), &started) != 0) {
         Finish(HandshakeEnding::SocketLayerFailed);

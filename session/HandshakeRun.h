@@ -20,14 +20,15 @@ struct HandshakeRequest {
     std::uint32_t pcs = 0; // network order
     // Where the search looks; none for this PC's own addresses.
     std::optional<LocalAddressList> localAddresses;
-    // The same code already matched in this session: the slow check is not made again.
-    bool codeAlreadyMatched = false;
+    // Whether the same code matched when this session last checked it: the slow check is not
+    // made again. None when it was not checked.
+    std::optional<bool> knownCodeMatches = std::nullopt;
 };
 
 class HandshakeRun {
 public:
     struct Hooks {
-        std::function<void(const std::string& typed)> codeAccepted;
+        std::function<void(const std::string& typed, bool matches)> codeChecked;
         // The PCS answered the local address at this position of the list: the update
         // server must listen there. False when it does not.
         std::function<bool(std::uint32_t local, int position)> placeServer;
@@ -49,7 +50,7 @@ public:
     void SetFrameTap(ModbusLink::FrameTap tap) { m_probe.Link().SetFrameTap(std::move(tap)); }
 
 private:
-    void OnCodeChecked(bool matches);
+    void OnCodeKnown(bool matches);
     void SearchFrom(int position);
     void OnProbed(const IdentityProbeResult& result);
     void PlaceServerAndSend();

@@ -37,7 +37,7 @@ UpdateSession::UpdateSession(UpdateSessionListener& listener, UpdateSessionSetti
     : m_listener(listener), m_settings(settings), m_isExpectedPeer(std::move(isExpectedPeer)) {}
 
 UpdateSession::~UpdateSession() {
-    WipeSecret(m_matchedCode);
+    WipeSecret(m_checkedCode);
     // Nothing is reported from here: the listener may be on its way out too.
     m_handshakes.clear();
     m_update.reset();
@@ -78,25 +78,34 @@ bool UpdateSession::StartHandshake(HandshakeRequest request) {
     if (m_handshakes.count(pcs) != 0)
         return false;
     // A site's handshakes share one code: it is checked once, slowly, not once for each PCS.
-    request.codeAlreadyMatched =
-        !m_matchedCode.empty() && IsSameSecret(request.typedCode, m_matchedCode);
+    if (!m_checkedCode.empty() && IsSameSecret(request.typedCode, m_checkedCode))
+        request.knownCodeMatches = m_checkedCodeMatches;
     auto run = std::make_unique<HandshakeRun>(
         std::move(request), m_adapterCursors[pcs], m_settings.handshake,
         HandshakeRun::Hooks{
-            [this](const std::string& typed) {
-                m_matchedCode = typed;
-                m_listener.OnCodeAccepted();
-            },
+            [this](const std::string& typed, bool matches) { OnCodeChecked(typed, matches); },
             [this](std::uint32_t local, int position) { return PlaceServer(local, position); },
             [this, pcs](const std::string& adapter) { m_listener.OnAccessAnnounced(pcs, adapter); },
             [this](const HandshakeOutcome& outcome) {
                 OnHandshakeFinished(outcome);
             }});
-    run->SetFrameTap(m_tap);
+    if (m_tap)
+        run->SetFrameTap(
+            [this, pcs](FrameDirection direction, std::span<const std::uint8_t> bytes) {
+                m_tap(pcs, direction, bytes);
+            });
     HandshakeRun& started = *run;
     m_handshakes[pcs] = std::move(run);
     started.Start();
     return true;
+}
+
+void UpdateSession::OnCodeChecked(const std::string& typed, bool matches) {
+    WipeSecret(m_checkedCode);
+    m_checkedCode = typed;
+    m_checkedCodeMatches = matches;
+    if (matches)
+        m_listener.OnCodeAccepted();
 }
 
 // A server that already listens where the PCS answered stays: restarting it would drop the

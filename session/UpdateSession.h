@@ -41,9 +41,10 @@ public:
     ServerStartOutcome StartServer(std::uint32_t local) { return StartServerAt(local, false); }
     std::optional<std::uint32_t> ServerAddress() const;
 
-    // False while a run for the same PCS is under way.
+    // False while a run for the same PCS is under way. Runs for different PCS may overlap; a
+    // code this session checked before is not checked again.
     bool StartHandshake(HandshakeRequest request);
-    bool HandshakeRunning() const { return !m_handshakes.empty(); }
+    std::size_t HandshakesRunning() const { return m_handshakes.size(); }
 
     // Streams the file to every PCS granted access since the last update, each on its newest
     // open connection accepted after its grant, each at its own pace. The grants are used up,
@@ -60,7 +61,10 @@ public:
     // Ends every handshake and stream and closes the server with its connections; nothing more
     // is sent to any PCS.
     void Stop();
-    void SetFrameTap(ModbusLink::FrameTap tap) { m_tap = std::move(tap); }
+    // Sees the Modbus frames of every handshake, with the PCS (network order) they go to.
+    using FrameTap =
+        std::function<void(std::uint32_t pcs, FrameDirection, std::span<const std::uint8_t>)>;
+    void SetFrameTap(FrameTap tap) { m_tap = std::move(tap); }
 
 private:
     struct Update;
@@ -72,6 +76,7 @@ private:
 
     ServerStartOutcome StartServerAt(std::uint32_t local, bool moving);
     bool PlaceServer(std::uint32_t local, int position);
+    void OnCodeChecked(const std::string& typed, bool matches);
     void OnHandshakeFinished(const HandshakeOutcome& outcome);
     void Grant(std::uint32_t pcs);
     void ClearGrants();
@@ -94,7 +99,9 @@ private:
     // Each granted PCS and the accept number its connection back must reach.
     std::map<std::uint32_t, std::uint64_t> m_grants;
     std::vector<std::uint32_t> m_grantOrder;
-    ModbusLink::FrameTap m_tap;
-    // The last code that matched the record, kept for the session's life, wiped at its end.
-    std::string m_matchedCode;
+    FrameTap m_tap;
+    // The last code checked against the record and whether it matched, kept for the
+    // session's life and wiped at its end.
+    std::string m_checkedCode;
+    bool m_checkedCodeMatches = false;
 };

@@ -7,6 +7,7 @@
 #include "cli/FrameText.h"
 #include "cli/Ipv4Text.h"
 #include "cli/JsonObject.h"
+#include "cli/ProgressBlock.h"
 #include "cli/ProgressText.h"
 
 #include <QString>
@@ -114,6 +115,11 @@ TEST(CliArguments, RequestsNameTheirTargets) {
         {{"update", "127.0.0.2", "127.0.0.3", "fw.bin"},
          CliCommand::Update,
          {"127.0.0.2", "127.0.0.3"},
+         "fw.bin",
+         {}},
+        {{"update", "127.0.0.3", "127.0.0.2", "127.0.0.3", "fw.bin"},
+         CliCommand::Update,
+         {"127.0.0.3", "127.0.0.2"},
          "fw.bin",
          {}},
         {{"--help"}, CliCommand::Help, {}, "", {}},
@@ -271,6 +277,38 @@ TEST(ProgressText, ShowsAcknowledgedBytesRateAndTimeLeft) {
     };
     for (const Case& expected : cases)
         EXPECT_EQ(ProgressText(expected.progress), expected.text);
+}
+
+TEST(ProgressText, APcsLineFitsEightyColumnsForTheLongestAddress) {
+    const TransferProgress nearlyDone{12 * 1024 * 1024 - 1, 12 * 1024 * 1024,
+                                      std::chrono::milliseconds(6000)};
+    const std::string line = PcsProgressText("255.255.255.255", nearlyDone);
+    EXPECT_EQ(line, "255.255.255.255 [######### ]  99%  12.0 MiB / 12.0 MiB  2.0 MiB/s  0 s left");
+    EXPECT_LT(line.size(), 80u);
+    EXPECT_EQ(PcsProgressText("10.0.0.1", {0, 4096, std::chrono::milliseconds(0)}),
+              "10.0.0.1        [          ]   0%  0 B / 4.0 KiB");
+}
+
+TEST(ProgressBlock, NeverOutgrowsTheTerminal) {
+    struct Case {
+        std::size_t lines;
+        TerminalSize size;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {3, {24, 80}, {"line 0", "line 1", "line 2"}},
+        {4, {4, 80}, {"line 0", "line 1", "(2 more PCS receiving)"}},
+        {5, {2, 80}, {"(5 more PCS receiving)"}},
+        {5, {0, 80}, {"(5 more PCS receiving)"}},
+        {2, {24, 5}, {"line", "line"}},
+    };
+    for (const Case& fitting : cases) {
+        std::vector<std::string> lines;
+        for (std::size_t index = 0; index < fitting.lines; ++index)
+            lines.push_back("line " + std::to_string(index));
+        EXPECT_EQ(FitProgressBlock(lines, fitting.size), fitting.expected)
+            << fitting.lines << " lines, " << fitting.size.rows << " rows";
+    }
 }
 
 } // namespace

@@ -3,6 +3,9 @@
 #include "CliFixture.h"
 #include "UniqueLoopbackAddress.h"
 
+#include <cstdlib>
+#include <map>
+
 using namespace std::chrono_literals;
 
 namespace {
@@ -61,6 +64,61 @@ TEST_F(CliSite, OneRunUpdatesEveryPcsAndOneThatFailsLeavesTheOthersUpdated) {
     // One update server, one access message for each PCS.
     EXPECT_EQ(Named(run.lines, "server").size(), 1u);
     EXPECT_EQ(m_pcs->EventsNamed("access").size(), 3u);
+    // Progress is told for each PCS, up to its last acknowledged byte.
+    std::map<std::string, std::string> lastProgress;
+    for (const auto& progress : Named(run.lines, "progress"))
+        lastProgress[progress.at("pcs")] = progress.at("acknowledged");
+    ASSERT_EQ(lastProgress.size(), 3u);
+    for (const std::string& pcs : {m_site[0], m_site[2]})
+        EXPECT_EQ(lastProgress.at(pcs), std::to_string(size)) << pcs;
+    EXPECT_LT(std::stoull(lastProgress.at(failing)), size);
+}
+
+TEST_F(CliSite, APcsThatAnswersLateHoldsUpNoOtherHandshake) {
+    // First in the list: handshakes one after another would grant it first.
+    const std::string late = UniqueLoopbackAddress(20);
+    StartSite({"--for", late, "--fault", "late", "--for", late, "--fault-delay-ms", "3000"});
+    const CliRun run =
+        RunCli({"--json", "update", m_site[0], m_site[1], m_site[2], MakeFirmware(4096).string()},
+               kAccessCode + "\n");
+    EXPECT_EQ(run.status, 0) << run.errorText;
+    const std::vector<PcsSimEvent> access = m_pcs->EventsNamed("access");
+    ASSERT_EQ(access.size(), 3u);
+    EXPECT_EQ(access.back().Get("pcs"), late);
+}
+
+TEST_F(CliSite, AWrongCodeContactsNoPcsOfTheSite) {
+    StartSite({});
+    const CliRun run =
+        RunCli({"--json", "update", m_site[0], m_site[1], m_site[2], MakeFirmware(4096).string()},
+               "WRONG0000\n");
+    EXPECT_EQ(run.status, 1) << run.errorText;
+    const auto outcomes = Named(run.lines, "outcome");
+    ASSERT_EQ(outcomes.size(), 3u);
+    for (const auto& outcome : outcomes)
+        EXPECT_EQ(outcome.at("outcome"), "no access");
+    // A check afterwards is the first connection any PCS of the site sees.
+    EXPECT_EQ(RunCli({"check", m_site[1]}).status, 0);
+    const std::optional<PcsSimEvent> first = m_pcs->WaitForEvent("connection", 10s);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->Get("pcs"), m_site[1]);
+    EXPECT_EQ(m_pcs->EventsNamed("connection").size(), 1u);
+}
+
+TEST_F(CliSite, ATerminalShowsALineForEachPcsStillReceiving) {
+    ::setenv("TERM", "xterm", 1);
+    // Slow enough for the lines to be drawn while all three receive.
+    StartSite({"--read-rate", "2000000"});
+    const CliRun run =
+        RunCli({"update", m_site[0], m_site[1], m_site[2], MakeFirmware(1 << 20).string()},
+               kAccessCode + "\n", CliStreams::ErrorOnTerminal);
+    EXPECT_EQ(run.status, 0) << run.errorText;
+    for (const std::string& pcs : m_site) {
+        std::string line = pcs;
+        line.resize(16, ' ');
+        EXPECT_NE(run.errorText.find(line + "["), std::string::npos) << pcs << run.errorText;
+    }
+    EXPECT_NE(run.errorText.find("] 100%"), std::string::npos) << run.errorText;
 }
 
 TEST_F(CliSite, APcsThatRefusesTheCodeGetsNothingAndTheOthersTheirFile) {
