@@ -141,8 +141,16 @@ void ModbusLink::OnDeadline() {
 
 void ModbusLink::FinishConnect(ConnectOutcome outcome) {
     StopWatching();
-    if (outcome != ConnectOutcome::Connected)
+    if (outcome != ConnectOutcome::Connected) {
         m_socket.Reset();
+    } else {
+        // One notifier for the connection's life, on only while a reply is awaited: making
+        // one for each exchange cost more than the exchange on loopback.
+        m_readable = std::make_unique<QSocketNotifier>(m_socket.Get(), QSocketNotifier::Read);
+        m_readable->setEnabled(false);
+        QObject::connect(m_readable.get(), &QSocketNotifier::activated, m_readable.get(),
+                         [this] { OnReadable(); });
+    }
     Connected done = std::move(m_connected);
     m_connected = nullptr;
     done(outcome);
@@ -157,14 +165,12 @@ void ModbusLink::Exchange(std::span<const std::uint8_t> request, std::chrono::mi
     // A reply that came after its limit must not pass for the answer to this request.
     DiscardWaiting(m_socket.Get());
     Tap(FrameDirection::Sent, request);
-    if (!Send(request)) {
+    if (!m_readable || !Send(request)) {
         m_replyAtDeadline = ReplyStatus::Closed;
         m_deadline.start(0);
         return;
     }
-    m_readable = std::make_unique<QSocketNotifier>(m_socket.Get(), QSocketNotifier::Read);
-    QObject::connect(m_readable.get(), &QSocketNotifier::activated, m_readable.get(),
-                     [this] { OnReadable(); });
+    m_readable->setEnabled(true);
 }
 
 // Reads as much as the largest reply takes, so that a reply that has arrived whole costs one
@@ -219,13 +225,16 @@ void ModbusLink::Close() {
     m_replied = nullptr;
     m_outcomeAtDeadline.reset();
     m_replyAtDeadline.reset();
+    // The notifier goes before the descriptor it watches.
+    m_readable.reset();
     m_socket.Reset();
 }
 
 void ModbusLink::StopWatching() {
     m_deadline.stop();
     m_writable.reset();
-    m_readable.reset();
+    if (m_readable)
+        m_readable->setEnabled(false);
 }
 
 void ModbusLink::Tap(FrameDirection direction, std::span<const std::uint8_t> bytes) const {

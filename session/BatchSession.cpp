@@ -45,6 +45,9 @@ void BatchSession::OnReply(const ModbusReply& reply) {
                                      ? CheckWriteReply(reply.bytes, pair.address, pair.value)
                                      : WriteOutcome::Failed;
     m_listener.OnWritten(WriteReport{pair.address, pair.value, written});
+    // The listener may have stopped the run.
+    if (!m_running)
+        return;
     if (written != WriteOutcome::Confirmed) {
         BatchRunOutcome outcome;
         outcome.ending = BatchEnding::Refused;
@@ -55,7 +58,12 @@ void BatchSession::OnReply(const ModbusReply& reply) {
         return;
     }
     ++m_next;
-    m_pause.start(m_limits.pauseAfterWrite);
+    // Without a pause the next request goes at once, not a pass of the loop later; the reply
+    // it waits for always comes back through the loop, so this never nests.
+    if (m_limits.pauseAfterWrite.count() == 0)
+        WriteNext();
+    else
+        m_pause.start(m_limits.pauseAfterWrite);
 }
 
 void BatchSession::Stop() {
