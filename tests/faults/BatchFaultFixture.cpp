@@ -9,7 +9,8 @@ using namespace std::chrono_literals;
 
 void BatchFaultFixture::OpenLink() {
     BatchSessionListener& listener = *this;
-    m_session = std::make_unique<BatchSession>(listener, BatchLimits{2000ms, 3000ms, 0ms});
+    if (!m_session)
+        m_session = std::make_unique<BatchSession>(listener, BatchLimits{2000ms, 3000ms, 0ms});
     m_session->SetFrameTap([this](FrameDirection direction, std::span<const std::uint8_t> bytes) {
         if (direction == FrameDirection::Sent)
             m_bytesSent += bytes.size();
@@ -23,6 +24,18 @@ void BatchFaultFixture::OpenLink() {
 void BatchFaultFixture::CloseLink() {
     m_session.reset();
     m_bytesSent = 0;
+}
+
+void BatchFaultFixture::OnWritten(const WriteReport&) {
+    if (++m_written == m_stopOnWrite)
+        m_session->Stop();
+}
+
+void BatchFaultFixture::StartRun() {
+    std::variant<RegisterList, BatchRunOutcome> list =
+        LoadRegisterList((m_folder / "default.ini").string());
+    ASSERT_TRUE(std::holds_alternative<RegisterList>(list));
+    m_session->Run(std::get<RegisterList>(list));
 }
 
 std::vector<std::string> BatchFaultFixture::RunWriter() {

@@ -84,4 +84,27 @@ TEST_F(BatchLateReply, FailsThatRunAndLeavesTheNextOneInStep) {
               (std::vector<WrittenRegister>{{4096, 1500}, {4098, 11}, {4099, 12}}));
 }
 
+using BatchStopFromListener = BatchFaultFixture;
+
+// A stop from within the report of a write ends the run there: no further request, and no end
+// reported for it.
+TEST_F(BatchStopFromListener, EndsTheRunThereAndTheNextRunWritesItsOwn) {
+    WriteList("4096\n1\n4097\n2\n4098\n3\n");
+    StartPcs();
+    OpenLink();
+    StopOnWrite(1);
+    StartRun();
+    ASSERT_TRUE(WaitUntil([this] { return WritesReported() >= 1; }, std::chrono::seconds(10)));
+    // A new link and a whole run of the same session come after anything the stopped run
+    // could still have done.
+    OpenLink();
+    WriteList("4099\n9\n");
+    EXPECT_EQ(RunWriter(), std::vector<std::string>{Messages::BatchComplete});
+    CloseLink();
+    m_pcs->Stop();
+    EXPECT_EQ(RunsFinished(), 1);
+    EXPECT_EQ(WritesReported(), 2);
+    EXPECT_EQ(WritesSeenBy(*m_pcs), (std::vector<WrittenRegister>{{4096, 1}, {4099, 9}}));
+}
+
 } // namespace
