@@ -51,9 +51,7 @@ void CKestrelDlg::OnWritten(const WriteReport&) {}
 
 void CKestrelDlg::OnRunFinished(const BatchRunOutcome& outcome) {
     EnableBatchControls(true);
-    DWORD pcs = 0;
-    m_ipBatchPcs.GetAddress(pcs);
-    m_jobJournal.RecordBatch(NetworkOrderFromControlValue(pcs), outcome);
+    m_jobJournal.RecordBatch(m_batchSession->LinkedPcs(), outcome);
     AfxMessageBox(BatchOutcomeText(outcome));
 }
 

@@ -11,6 +11,7 @@ BatchSession::BatchSession(BatchSessionListener& listener, BatchLimits limits)
 
 void BatchSession::OpenLink(std::uint32_t pcs) {
     m_opening = true;
+    m_linkedPcs = pcs;
     m_hBatchSocket.Connect(pcs, std::nullopt, m_limits.connect, [this](ConnectOutcome outcome) {
         m_opening = false;
         if (outcome != ConnectOutcome::Connected)

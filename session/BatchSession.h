@@ -27,6 +27,9 @@ public:
     // replacing the one before. The link holds no connection until it succeeds.
     void OpenLink(std::uint32_t pcs);
     bool LinkOpen() const { return m_hBatchSocket.IsOpen() && !m_opening; }
+    // The PCS (network order) the link was last opened to: where a run writes, whatever the
+    // address box says by then.
+    std::uint32_t LinkedPcs() const { return m_linkedPcs; }
     // Writes every pair over the link. False while a run or an opening is under way.
     bool Run(RegisterList pairs);
     bool Busy() const { return m_opening || m_running; }
@@ -44,6 +47,7 @@ private:
     // Keeps the framework's name for the batch link.
     ModbusLink m_hBatchSocket;
     QTimer m_pause;
+    std::uint32_t m_linkedPcs = 0;
     bool m_opening = false;
     bool m_running = false;
     RegisterList m_pairs;
