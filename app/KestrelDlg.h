@@ -5,13 +5,16 @@
 #include "app/MessageList.h"
 #include "app/WindowJournal.h"
 #include "platform/Dialog.h"
+#include "platform/FileSnapshot.h"
 #include "platform/IpAddressCtrl.h"
 #include "platform/ProgressCtrl.h"
 #include "session/BatchSession.h"
+#include "session/JobFile.h"
 #include "session/UpdateSession.h"
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 class CKestrelDlg : public CDialog, private UpdateSessionListener, private BatchSessionListener {
@@ -89,4 +92,13 @@ private:
     bool m_bPasswordEdited = false;     // "Send password" is usable once the field has changed
     bool m_bBatchSettingUsable = false; // once a "Connect" has succeeded
     JobJournal m_jobJournal = MakeWindowJournal(m_listMessages);
+    // The file as "Choose firmware" read it for its digest, with the snapshot that digest
+    // holds for; none when the file changed while it was read.
+    struct ChosenFirmware {
+        JobFile file;
+        FileSnapshot snapshot;
+    };
+    std::optional<ChosenFirmware> m_chosenFirmware;
+    // The file the update under way sends, described once for every PCS's record.
+    JobFile m_sentFirmware;
 };

@@ -8,7 +8,6 @@
 #include "res/resource.h"
 
 #include <algorithm>
-#include <filesystem>
 
 namespace {
 constexpr RECT kProgressBarRect{35, 130, 375, 155};
@@ -27,17 +26,22 @@ void CKestrelDlg::OnBnClickedChooseFirmware() {
         GetDlgItem(IDC_UPDATE_NOW)->EnableWindow(TRUE);
 }
 
-// Size and digest, for the engineer to hold against the release note.
+// Size and digest, for the engineer to hold against the release note. Kept for the service
+// record while the file stays as it was read: a large file is read once, not once more for
+// every PCS it goes to.
 void CKestrelDlg::ShowFirmwareDigest() {
+    m_chosenFirmware.reset();
+    const std::optional<FileSnapshot> before = SnapshotOfPath(m_strFirmwarePath);
     const FileSha256Result digest = Sha256OfPath(m_strFirmwarePath);
     if (!digest.sha256) {
         m_listMessages.AddLine(digest.failure);
         return;
     }
-    std::error_code failure;
-    const std::uintmax_t size = std::filesystem::file_size(m_strFirmwarePath, failure);
-    m_listMessages.AddLine(m_strFirmwareName + ": " + std::to_string(failure ? 0 : size) +
-                           " bytes, SHA-256 " + *digest.sha256);
+    const std::int64_t size = before ? before->size : 0;
+    m_listMessages.AddLine(m_strFirmwareName + ": " + std::to_string(size) + " bytes, SHA-256 " +
+                           *digest.sha256);
+    if (before && before == SnapshotOfPath(m_strFirmwarePath))
+        m_chosenFirmware = ChosenFirmware{{m_strFirmwarePath, *digest.sha256, size}, *before};
 }
 
 void CKestrelDlg::OnBnClickedUpdateNow() {
@@ -49,6 +53,9 @@ void CKestrelDlg::OnBnClickedUpdateNow() {
     // A handshake run may move the server, which would end the transfer under way.
     GetDlgItem(IDC_SEND_PASSWORD)->EnableWindow(FALSE);
     m_bTransferRunning = true;
+    const bool chosenHolds = m_chosenFirmware && m_chosenFirmware->file.path == m_strFirmwarePath &&
+                             firmware->IsUnchangedSince(m_chosenFirmware->snapshot);
+    m_sentFirmware = chosenHolds ? m_chosenFirmware->file : DescribeJobFile(m_strFirmwarePath);
     ShowProgressBar(firmware->GetLength());
     for (const std::uint32_t pcs : m_updateSession->Granted())
         m_acknowledged[pcs] = 0;
@@ -74,7 +81,7 @@ void CKestrelDlg::OnTransferProgress(std::uint32_t pcs, std::uint64_t acknowledg
 
 void CKestrelDlg::OnTransferFinished(const PcsTransferOutcome& outcome) {
     m_acknowledged.erase(outcome.pcs);
-    m_jobJournal.RecordTransfer(outcome, DescribeJobFile(m_strFirmwarePath));
+    m_jobJournal.RecordTransfer(outcome, m_sentFirmware);
     if (m_updateSession->UpdateSize() > 1)
         m_listMessages.AddLine(DottedText(OctetsFromNetworkOrder(outcome.pcs)) + ": " +
                                SiteOutcomeText(outcome.result.outcome));

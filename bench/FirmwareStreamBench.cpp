@@ -53,6 +53,7 @@ int Run(int& argc, char** argv, int rounds, std::uint64_t size) {
     environment.StoreAccessCode(FirmwareSink::kAccessCode);
     const std::string toolServer = UniqueLoopbackAddress(1);
     UpdateWindow window(sink.Address(), toolServer);
+    window.ChooseFirmware(firmware);
     const UniqueFd listener = ListenOn(UniqueLoopbackAddress(2), UPDATE_SERVER_PORT);
     const int peerConnection = sink.ConnectBack(UniqueLoopbackAddress(2));
     const UniqueFd peer = AcceptWithin(listener, kConnectWait);
@@ -69,7 +70,7 @@ int Run(int& argc, char** argv, int rounds, std::uint64_t size) {
     const auto toolSpeed = [&] {
         window.GrantAccess(FirmwareSink::kAccessCode);
         const int connection = sink.WaitForConnectionTo(toolServer, kConnectWait);
-        return speedOf(connection, [&] { window.SendFirmware(firmware); });
+        return speedOf(connection, [&] { window.SendFirmware(); });
     };
     std::vector<Contender> contenders = {
         {"kestrel", toolSpeed, {}},

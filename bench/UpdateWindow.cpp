@@ -1,5 +1,6 @@
 #include "UpdateWindow.h"
 
+#include "platform/FileDialog.h"
 #include "platform/MessageBox.h"
 #include "platform/Profile.h"
 #include "res/Messages.h"
@@ -47,8 +48,15 @@ void UpdateWindow::GrantAccess(const std::string& accessCode) {
                    "the PCS's connection to the update server after its grant");
 }
 
-void UpdateWindow::StartFirmware(const std::string& firmwarePath) {
-    m_dialog.m_strFirmwarePath = firmwarePath;
+void UpdateWindow::ChooseFirmware(const std::string& firmwarePath) {
+    SetFileDialogInterceptor([firmwarePath] { return std::optional<std::string>(firmwarePath); });
+    m_dialog.DispatchNotification(IDC_CHOOSE_FIRMWARE, Notification::Clicked);
+    SetFileDialogInterceptor(nullptr);
+    if (m_dialog.m_strFirmwarePath != firmwarePath)
+        Fail("the firmware was not chosen");
+}
+
+void UpdateWindow::StartFirmware() {
     m_dialog.DispatchNotification(IDC_UPDATE_NOW, Notification::Clicked);
 }
 
@@ -66,8 +74,8 @@ void UpdateWindow::WaitForFirmwareSent(std::chrono::milliseconds limit) {
         Fail("the transfer did not end as sent");
 }
 
-void UpdateWindow::SendFirmware(const std::string& firmwarePath) {
-    StartFirmware(firmwarePath);
+void UpdateWindow::SendFirmware() {
+    StartFirmware();
     WaitForFirmwareSent(kFirmwareWait);
 }
 

@@ -24,14 +24,17 @@ public:
     // connected to the update server again: the next "UPDATE NOW" sends to it. Throws when
     // the code did not go out or the PCS stays away.
     void GrantAccess(const std::string& accessCode);
-    // Presses "UPDATE NOW" with this file chosen; returns at once.
-    void StartFirmware(const std::string& firmwarePath);
+    // Presses "Choose firmware" and picks this file, as an engineer does before "UPDATE NOW":
+    // the window reads it for its digest here.
+    void ChooseFirmware(const std::string& firmwarePath);
+    // Presses "UPDATE NOW"; returns at once.
+    void StartFirmware();
     // Handles the window's events until the transfer has ended; throws unless it was sent.
     void WaitForFirmwareSent(std::chrono::milliseconds limit);
     // After StartFirmware: whether the transfer is still under way ("UPDATE NOW" stays
     // disabled until it ends).
     bool TransferRunning();
-    void SendFirmware(const std::string& firmwarePath);
+    void SendFirmware();
     // Types accessCode, presses "Send password" and gives the seconds until the box that
     // says the code went out is asked for; the boxes themselves take no time here. Throws
     // when the run ends any other way.

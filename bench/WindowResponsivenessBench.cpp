@@ -52,9 +52,10 @@ int Run(int& argc, char** argv, int trips) {
     environment.StoreAccessCode(FirmwareSink::kAccessCode);
     UpdateWindow window(sink.Address(), UniqueLoopbackAddress(1));
     window.GrantAccess(FirmwareSink::kAccessCode);
+    window.ChooseFirmware(firmware);
 
     const std::vector<double> idle = RoundTrips(window.Widget(), trips);
-    window.StartFirmware(firmware);
+    window.StartFirmware();
     const auto settled = std::chrono::steady_clock::now() + kSettle;
     RunEventsUntil([&] { return std::chrono::steady_clock::now() >= settled; }, kSettle * 2,
                    "the settling of the stream");

@@ -1,6 +1,7 @@
 // kestrel-cli update of a site: several PCS in one run, one update server, all streams at
 // once; a PCS that fails holds up none of the others.
 #include "CliFixture.h"
+#include "SimulatedSite.h"
 #include "UniqueLoopbackAddress.h"
 
 #include <cstdlib>
@@ -12,25 +13,13 @@ namespace {
 
 class CliSite : public CliFixture {
 protected:
-    void StartSite(std::vector<std::string> perPcs) {
-        std::string list;
-        for (int slot = 0; slot < 3; ++slot) {
-            m_site.push_back(UniqueLoopbackAddress(20 + slot));
-            list += list.empty() ? "" : ",";
-            list += m_site.back();
-        }
-        std::vector<std::string> options = {"--address", list,         "--access-code",
-                                            kAccessCode, "--lifetime", "120"};
-        options.insert(options.end(), perPcs.begin(), perPcs.end());
-        m_pcs = std::make_unique<PcsSimProcess>(options);
+    void StartSite(const std::vector<std::string>& perPcs) {
+        SimulatedSite site = StartSimulatedSite(3, 20, kAccessCode, perPcs);
+        m_site = site.addresses;
+        m_pcs = std::move(site.sim);
     }
     std::optional<PcsSimEvent> WholeFileAt(const std::string& pcs, std::size_t size) {
-        return m_pcs->WaitForEvent(
-            [&](const PcsSimEvent& event) {
-                return event.Get("pcs") == pcs && event.Get("event") == "firmware" &&
-                       event.Get("bytes") == std::to_string(size);
-            },
-            20s);
+        return WaitForWholeFile(*m_pcs, pcs, size);
     }
 
     std::vector<std::string> m_site;

@@ -3,6 +3,7 @@
 #include "FirmwareUpdateFixture.h"
 
 #include "PlainConnection.h"
+#include "SimulatedSite.h"
 #include "UniqueLoopbackAddress.h"
 #include "res/Messages.h"
 
@@ -14,19 +15,10 @@ namespace {
 
 class SiteUpdate : public FirmwareUpdateFixture {
 protected:
-    // A site of PCS in one simulator, each on an address of its own; `perPcs` holds options
-    // for single PCS, as --for ADDRESS OPTION VALUE.
-    void StartSite(int count, std::vector<std::string> perPcs = {}) {
-        std::string list;
-        for (int slot = 0; slot < count; ++slot) {
-            m_site.push_back(UniqueLoopbackAddress(10 + slot));
-            list += list.empty() ? "" : ",";
-            list += m_site.back();
-        }
-        std::vector<std::string> options = {"--address", list,         "--access-code",
-                                            kAccessCode, "--lifetime", "120"};
-        options.insert(options.end(), perPcs.begin(), perPcs.end());
-        m_pcs = std::make_unique<PcsSimProcess>(options);
+    void StartSite(int count, const std::vector<std::string>& perPcs = {}) {
+        SimulatedSite site = StartSimulatedSite(count, 10, kAccessCode, perPcs);
+        m_site = site.addresses;
+        m_pcs = std::move(site.sim);
         m_pcsAddress = m_site.front();
         OpenWindow({UniqueLoopbackAddress(2)});
         StartServer();
@@ -40,12 +32,7 @@ protected:
         }
     }
     std::optional<PcsSimEvent> WholeFileAt(const std::string& pcs, std::size_t size) {
-        return m_pcs->WaitForEvent(
-            [&](const PcsSimEvent& event) {
-                return event.Get("pcs") == pcs && event.Get("event") == "firmware" &&
-                       event.Get("bytes") == std::to_string(size);
-            },
-            20s);
+        return WaitForWholeFile(*m_pcs, pcs, size);
     }
 
     std::vector<std::string> m_site;

@@ -44,6 +44,21 @@ TEST_F(WindowJournal, AnUpdateLeavesItsRecordWithTheDigestAndNoCode) {
     EXPECT_EQ(parsed.record->message, Messages::FirmwareSent);
 }
 
+// The digest read at "Choose firmware" is kept only while the file stays as it was read.
+TEST_F(WindowJournal, AFileRewrittenAfterItWasChosenIsRecordedAsItWasSent) {
+    ConnectPcs();
+    const std::filesystem::path firmware = MakeFirmware(50000);
+    ChooseFirmware(firmware);
+    std::ofstream(firmware, std::ios::binary | std::ios::trunc) << std::string(50000, 'x');
+    UpdateNow();
+    ASSERT_EQ(CountLines(Messages::FirmwareSent), 1u);
+    const std::vector<std::string> lines = JournalLines();
+    ASSERT_EQ(lines.size(), 1u);
+    const ParsedJournalLine parsed = ParseJournalLine(lines[0]);
+    ASSERT_TRUE(parsed.record) << parsed.damage;
+    EXPECT_EQ(parsed.record->fileSha256, Sha256Of(firmware));
+}
+
 TEST_F(WindowJournal, AnUnwritableRecordIsSaidOnceAndTheUpdatesGoOn) {
     const std::filesystem::path blocker = m_folder / "not-a-folder";
     std::ofstream(blocker) << "x";

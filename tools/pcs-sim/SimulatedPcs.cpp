@@ -9,8 +9,10 @@ namespace {
 constexpr std::size_t MAX_MODBUS_CONNECTIONS = 64;
 // With 64 PCS a site stays well below the usual limit of 1024 open descriptors.
 constexpr std::size_t MAX_SITE_MODBUS_CONNECTIONS = 256;
-// Firmware connections of one PCS open at once; --connect-twice needs two.
-constexpr std::size_t MAX_FIRMWARE_CONNECTIONS = 4;
+// Firmware connections of one PCS open at once; --connect-twice needs two. The tool keeps
+// each connection of a PCS it updated until the PCS closes it, so each round of a benchmark
+// leaves one open. 64 PCS with 10 each and the Modbus connections stay below 1024.
+constexpr std::size_t MAX_FIRMWARE_CONNECTIONS = 10;
 constexpr int MAX_ACCEPTS_PER_ROUND = 16;
 
 IdentityBook MakeIdentityBook(const SimOptions& options) {

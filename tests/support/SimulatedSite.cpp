@@ -1,0 +1,29 @@
+#include "SimulatedSite.h"
+
+#include "UniqueLoopbackAddress.h"
+
+SimulatedSite StartSimulatedSite(int count, int firstSlot, const std::string& accessCode,
+                                 const std::vector<std::string>& perPcs) {
+    SimulatedSite site;
+    std::string list;
+    for (int slot = firstSlot; slot < firstSlot + count; ++slot) {
+        site.addresses.push_back(UniqueLoopbackAddress(slot));
+        list += list.empty() ? "" : ",";
+        list += site.addresses.back();
+    }
+    std::vector<std::string> options = {"--address", list,         "--access-code",
+                                        accessCode,  "--lifetime", "120"};
+    options.insert(options.end(), perPcs.begin(), perPcs.end());
+    site.sim = std::make_unique<PcsSimProcess>(options);
+    return site;
+}
+
+std::optional<PcsSimEvent> WaitForWholeFile(PcsSimProcess& sim, const std::string& pcs,
+                                            std::size_t size) {
+    return sim.WaitForEvent(
+        [&](const PcsSimEvent& event) {
+            return event.Get("pcs") == pcs && event.Get("event") == "firmware" &&
+                   event.Get("bytes") == std::to_string(size);
+        },
+        std::chrono::seconds(20));
+}

@@ -1,0 +1,26 @@
+// A site of PCS played by one simulator, each PCS on a loopback address of its own, for the
+// window's and the command line's site tests alike.
+#pragma once
+
+#include "PcsSimProcess.h"
+
+#include <chrono>
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct SimulatedSite {
+    std::vector<std::string> addresses;
+    std::unique_ptr<PcsSimProcess> sim;
+};
+
+// `count` PCS on the addresses of slots `firstSlot` on; `perPcs` holds options for single PCS,
+// as --for ADDRESS OPTION VALUE.
+SimulatedSite StartSimulatedSite(int count, int firstSlot, const std::string& accessCode,
+                                 const std::vector<std::string>& perPcs = {});
+
+// The simulator's report that `pcs` has a whole file of `size` bytes, within 20 s.
+std::optional<PcsSimEvent> WaitForWholeFile(PcsSimProcess& sim, const std::string& pcs,
+                                            std::size_t size);
