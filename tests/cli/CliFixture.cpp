@@ -87,3 +87,7 @@ std::vector<std::map<std::string, std::string>> Named(const std::vector<std::str
             named.push_back(event);
     return named;
 }
+
+bool IsEvent(const std::string& line, const std::string& name) {
+    return line.find("\"event\":\"" + name + "\"") != std::string::npos;
+}

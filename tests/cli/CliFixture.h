@@ -33,6 +33,8 @@ protected:
 
 // Each line as a JSON object's flat fields; fails the test on a line that is no JSON object.
 std::vector<std::map<std::string, std::string>> JsonEvents(const std::vector<std::string>& lines);
+// Whether a JSON line is an event of this name.
+bool IsEvent(const std::string& line, const std::string& name);
 // The events of this name.
 std::vector<std::map<std::string, std::string>> Named(const std::vector<std::string>& lines,
                                                       const std::string& name);

@@ -4,6 +4,7 @@
 #include "SimulatedSite.h"
 #include "UniqueLoopbackAddress.h"
 
+#include <csignal>
 #include <cstdlib>
 #include <map>
 
@@ -61,6 +62,27 @@ TEST_F(CliSite, OneRunUpdatesEveryPcsAndOneThatFailsLeavesTheOthersUpdated) {
     for (const std::string& pcs : {m_site[0], m_site[2]})
         EXPECT_EQ(lastProgress.at(pcs), std::to_string(size)) << pcs;
     EXPECT_LT(std::stoull(lastProgress.at(failing)), size);
+}
+
+TEST_F(CliSite, ASlowPcsDoesNotSlowTheFastOnes) {
+    const std::string slow = UniqueLoopbackAddress(21);
+    StartSite({"--for", slow, "--read-rate", "500000"});
+    CliProcess cli(
+        {"--json", "update", m_site[0], m_site[1], m_site[2], MakeFirmware(8 << 20).string()},
+        kAccessCode + "\n");
+    for (const std::string& fast : {m_site[0], m_site[2]})
+        ASSERT_TRUE(cli.WaitForLine(
+            [&](const std::string& line) {
+                return IsEvent(line, "outcome") && line.find('"' + fast + '"') != std::string::npos;
+            },
+            60s))
+            << fast;
+    // The slow one still receives: its outcome can only come after the fast ones'.
+    for (const auto& outcome : Named(cli.Lines(), "outcome"))
+        EXPECT_EQ(outcome.at("outcome"), "updated") << outcome.at("pcs");
+    EXPECT_EQ(Named(cli.Lines(), "outcome").size(), 2u);
+    cli.Signal(SIGTERM);
+    EXPECT_EQ(cli.WaitForExit(10s), 128 + SIGTERM);
 }
 
 TEST_F(CliSite, APcsThatAnswersLateHoldsUpNoOtherHandshake) {

@@ -10,10 +10,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-bool IsEvent(const std::string& line, const std::string& name) {
-    return line.find("\"event\":\"" + name + "\"") != std::string::npos;
-}
-
 class CliStop : public CliFixture {};
 
 // Five local addresses, each of which would wait out a silent PCS's 5 s: the stop must not

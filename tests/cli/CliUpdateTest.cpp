@@ -20,10 +20,6 @@ std::string ProcFile(pid_t pid, const char* name) {
     return text.str();
 }
 
-bool IsEvent(const std::string& line, const std::string& name) {
-    return line.find("\"event\":\"" + name + "\"") != std::string::npos;
-}
-
 class CliUpdate : public CliFixture {
 protected:
     // The run's first line: the file, its size and its SHA-256.
