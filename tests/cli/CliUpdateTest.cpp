@@ -3,7 +3,10 @@
 #include "CliFixture.h"
 #include "PlainConnection.h"
 #include "UniqueLoopbackAddress.h"
+#include "platform/UniqueSocket.h"
 #include "res/Messages.h"
+
+#include <arpa/inet.h>
 
 #include <csignal>
 #include <fstream>
@@ -126,6 +129,27 @@ TEST_F(CliUpdate, AHandshakeThatFailsSaysWhyAndSendsNothing) {
             EXPECT_TRUE(m_pcs->EventsNamed("access").empty());
         }
     }
+}
+
+// Port 6000 held by another run on this PC: a PCS told to connect there would reach that run.
+TEST_F(CliUpdate, AServerThatCannotStartEndsTheRunBeforeAnyPcsIsContacted) {
+    StartPcs();
+    const UniqueSocket otherRun(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    sockaddr_in local{};
+    local.sin_family = AF_INET;
+    local.sin_port = htons(6000);
+    local.sin_addr.s_addr = ::inet_addr(m_localAddress.c_str());
+    ASSERT_EQ(::bind(otherRun.Get(), reinterpret_cast<const sockaddr*>(&local), sizeof local), 0);
+    ASSERT_EQ(::listen(otherRun.Get(), 1), 0);
+    const CliRun run =
+        RunCli({"update", m_pcsAddress, MakeFirmware(10).string()}, kAccessCode + "\n");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.lines.back(), "update server cannot bind " + m_localAddress + ":6000");
+    // A check afterwards is the first connection the PCS sees.
+    EXPECT_EQ(RunCli({"check", m_pcsAddress}).status, 1);
+    const std::optional<PcsSimEvent> first = m_pcs->WaitForEvent("connection", 10s);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(m_pcs->EventsNamed("connection").size(), 1u);
 }
 
 TEST_F(CliUpdate, NoCodeOnInputIsAUsageError) {
