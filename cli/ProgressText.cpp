@@ -45,9 +45,15 @@ std::string BarAndFigures(const TransferProgress& progress, int barWidth) {
     const int percent = Percent(progress);
     char percentText[8];
     std::snprintf(percentText, sizeof percentText, "%3d%%", percent);
-    return Bar(percent, barWidth) + " " + percentText + "  " +
-           ByteCountText(progress.acknowledged) + " / " + ByteCountText(progress.total) +
-           RateAndTimeLeft(progress);
+    std::string text = Bar(percent, barWidth);
+    text.append(" ")
+        .append(percentText)
+        .append("  ")
+        .append(ByteCountText(progress.acknowledged))
+        .append(" / ")
+        .append(ByteCountText(progress.total))
+        .append(RateAndTimeLeft(progress));
+    return text;
 }
 
 } // namespace

@@ -305,7 +305,7 @@ TEST(ProgressBlock, NeverOutgrowsTheTerminal) {
     for (const Case& fitting : cases) {
         std::vector<std::string> lines;
         for (std::size_t index = 0; index < fitting.lines; ++index)
-            lines.push_back("line " + std::to_string(index));
+            lines.push_back(std::string("line ").append(std::to_string(index)));
         EXPECT_EQ(FitProgressBlock(lines, fitting.size), fitting.expected)
             << fitting.lines << " lines, " << fitting.size.rows << " rows";
     }
