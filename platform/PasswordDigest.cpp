@@ -2,6 +2,7 @@
 
 #include <QRandomGenerator>
 #include <new>
+#include <openssl/crypto.h>
 #include <openssl/evp.h>
 
 // PBKDF2 with HMAC-SHA256 (RFC 8018) from libcrypto, which keeps the key's inner and outer
@@ -14,6 +15,10 @@ Bytes DerivePbkdf2Sha256(std::string_view secret, std::span<const std::uint8_t> 
                           key.data()) != 1)
         throw std::bad_alloc(); // its only failure with valid arguments
     return key;
+}
+
+void ReleaseThreadDigestState() {
+    OPENSSL_thread_stop();
 }
 
 Bytes RandomBytes(std::size_t count) {

@@ -1,6 +1,7 @@
 #include "session/AccessCodeCheck.h"
 
 #include "access/AccessCodeSetting.h"
+#include "platform/PasswordDigest.h"
 #include "platform/SecretMemory.h"
 
 #include <atomic>
@@ -45,6 +46,7 @@ AccessCodeCheck::AccessCodeCheck(const std::string& typed, std::function<void(bo
     std::thread([shared = m_shared, code = typed]() mutable {
         shared->matches = IsAccessCode(code);
         WipeSecret(code);
+        ReleaseThreadDigestState();
         const char done = 1;
         [[maybe_unused]] const ssize_t written = ::write(shared->pipe[1], &done, 1);
     }).detach();

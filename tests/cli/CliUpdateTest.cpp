@@ -120,7 +120,7 @@ TEST_F(CliUpdate, AHandshakeThatFailsSaysWhyAndSendsNothing) {
             code.back() = code.back() == '0' ? '1' : '0';
         const std::filesystem::path firmware = MakeFirmware(10);
         const CliRun run = RunCli({"update", m_pcsAddress, firmware.string()}, code + "\n");
-        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.status, 1) << run.errorText;
         EXPECT_EQ(run.lines, (std::vector<std::string>{FirmwareLine(firmware),
                                                        "update server listening on " +
                                                            m_localAddress + ":6000",
