@@ -1,5 +1,7 @@
 #include "cli/Ipv4Text.h"
 
+#include "session/DottedText.h"
+
 #include <arpa/inet.h>
 
 std::optional<std::uint32_t> ParseIpv4(std::string_view text) {
@@ -12,9 +14,5 @@ std::optional<std::uint32_t> ParseIpv4(std::string_view text) {
 }
 
 std::string FormatIpv4(std::uint32_t networkOrder) {
-    in_addr address{};
-    address.s_addr = networkOrder;
-    char text[INET_ADDRSTRLEN] = {};
-    ::inet_ntop(AF_INET, &address, text, sizeof text);
-    return text;
+    return DottedText(networkOrder);
 }
