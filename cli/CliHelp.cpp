@@ -64,7 +64,7 @@ std::string WholeHelp() {
     text += "  help [COMMAND]\n" + OptionLines(std::nullopt) +
             "\n'kestrel-cli help COMMAND' shows a command's own options.\n"
             "Exit status: 0 done, 1 refused or failed, 2 usage or file problem, 130 "
-            "interrupted.\n";
+            "Ctrl+C, 143 SIGTERM, 129 SIGHUP.\n";
     return text;
 }
 

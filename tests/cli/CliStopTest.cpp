@@ -45,17 +45,38 @@ TEST_F(CliStop, SigtermBetweenThePiecesOfTheIdentityReplySendsNoAccessMessage) {
     EXPECT_TRUE(m_pcs->EventsNamed("access").empty());
 }
 
-// Standard input is a pipe that stays silent: the prompt still ends on the signal.
-TEST_F(CliStop, SigtermAtTheCodePromptEndsIt) {
+struct StopSignalCase {
+    const char* name;
+    int signal;
+    int exitStatus; // as the manual page lists it
+};
+
+void PrintTo(const StopSignalCase& stop, std::ostream* out) {
+    *out << stop.name;
+}
+
+class CliStopAtPrompt : public CliFixture, public testing::WithParamInterface<StopSignalCase> {};
+
+// Standard input is a pipe that stays silent: the prompt still ends on the signal, and each
+// signal has its own status, so a script can tell a closed terminal from a service stop.
+TEST_P(CliStopAtPrompt, EndsThePromptWithTheSignalsStatus) {
     CliProcess cli({"--json", "update", UniqueLoopbackAddress(1), MakeFirmware(10).string()}, "",
                    CliStreams::InputKeptOpen);
     // The file's size and digest come first, then the prompt.
     ASSERT_TRUE(cli.WaitForLine([](const std::string& l) { return IsEvent(l, "firmware"); }, 10s));
-    cli.Signal(SIGTERM);
-    EXPECT_EQ(cli.WaitForExit(5s), 143);
+    cli.Signal(GetParam().signal);
+    EXPECT_EQ(cli.WaitForExit(5s), GetParam().exitStatus);
     EXPECT_TRUE(
         cli.WaitForLine([](const std::string& l) { return IsEvent(l, "interrupted"); }, 1s));
 }
+
+INSTANTIATE_TEST_SUITE_P(Signals, CliStopAtPrompt,
+                         testing::Values(StopSignalCase{"Sigint", SIGINT, 130},
+                                         StopSignalCase{"Sigterm", SIGTERM, 143},
+                                         StopSignalCase{"SighupOfAClosedTerminal", SIGHUP, 129}),
+                         [](const testing::TestParamInfo<StopSignalCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 // A PCS that stops reading before the last bytes but keeps its connection: the wait for the
 // final acknowledgements ends at the stall limit, and the connection is closed.
