@@ -82,10 +82,8 @@ TEST_F(CliStop, SigintDuringTheTransferResetsTheConnection) {
     const std::uint64_t size = 8 << 20;
     StartPcs({"--read-rate", "1000000"});
     CliProcess cli({"--json", "update", m_pcsAddress, MakeFirmware(size).string()},
-                   kAccessCode + "
-");
-    ASSERT_TRUE(cli.WaitForLine([](const std::string& l) {
-        return IsEvent(l, "progress"); }, 20s));
+                   kAccessCode + "\n");
+    ASSERT_TRUE(cli.WaitForLine([](const std::string& l) { return IsEvent(l, "progress"); }, 20s));
     cli.Signal(SIGINT);
     EXPECT_EQ(cli.WaitForExit(10s), 130);
     const auto closed = m_pcs->WaitForEvent("firmware_closed", 30s);

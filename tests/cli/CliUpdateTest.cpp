@@ -222,8 +222,9 @@ TEST_F(CliUpdate, APcsThatResetsAfterReadingHalfFailsTheTransfer) {
     ASSERT_EQ(transfer.size(), 1u);
     EXPECT_NE(transfer[0].at("text"), Messages::Cli::FirmwareSent);
     // Once every byte was acknowledged, only the reset after them tells the failure.
-    if (transfer[0].at("acknowledged") == std::to_string(size))
+    if (transfer[0].at("acknowledged") == std::to_string(size)) {
         EXPECT_EQ(transfer[0].at("text"), Messages::Cli::ResetAfterLastByte);
+    }
     const auto closed = m_pcs->WaitForEvent("firmware_closed", 10s);
     ASSERT_TRUE(closed);
     EXPECT_EQ(closed->Get("bytes"), std::to_string(size / 2));
