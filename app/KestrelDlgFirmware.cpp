@@ -115,6 +115,9 @@ void CKestrelDlg::ReportTransferOutcome(const PcsTransferOutcome& outcome) {
     case FirmwareStreamOutcome::Stalled:
         MessageBox(Messages::ConnectionDown);
         break;
+    case FirmwareStreamOutcome::ResetAfterLastByte:
+        MessageBox(Messages::ResetAfterLastByte);
+        break;
     case FirmwareStreamOutcome::FileReadFailed:
         CFileException(m_strFirmwarePath, outcome.result.systemError).ReportError(this);
         break;

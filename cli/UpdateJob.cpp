@@ -39,6 +39,8 @@ const char* OutcomeWord(FirmwareStreamOutcome outcome) {
         return "not connected back";
     case FirmwareStreamOutcome::Stopped:
         return "stopped";
+    case FirmwareStreamOutcome::ResetAfterLastByte:
+        return "reset after the last byte";
     case FirmwareStreamOutcome::FileEndedEarly:
     case FirmwareStreamOutcome::FileReadFailed:
     case FirmwareStreamOutcome::FileChanged:
@@ -60,6 +62,8 @@ std::pair<std::vector<const char*>, int> TransferReport(FirmwareStreamOutcome ou
         return {{Messages::Cli::NoConnectBack}, kExitFailed};
     case FirmwareStreamOutcome::Stopped:
         return {{Messages::Cli::TransferStopped}, kExitInterrupted};
+    case FirmwareStreamOutcome::ResetAfterLastByte:
+        return {{Messages::Cli::ResetAfterLastByte}, kExitFailed};
     case FirmwareStreamOutcome::FileEndedEarly:
     case FirmwareStreamOutcome::FileReadFailed:
     case FirmwareStreamOutcome::FileChanged:

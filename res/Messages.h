@@ -43,6 +43,8 @@ inline constexpr const char* ConnectionDown = "Connection down!";
 inline constexpr const char* JournalNotWritten = "Service record not written: ";
 inline constexpr const char* TransferError = "Update failed: Binary file transfer error!";
 inline constexpr const char* FirmwareSent = "Binary file sent successful!";
+inline constexpr const char* ResetAfterLastByte =
+    "Update failed: the PCS reset the connection after the last byte!";
 inline constexpr const char* WaitForHmi =
     "Please wait HMI to enter home page, which indicates updating accomplished！";
 
@@ -129,6 +131,8 @@ inline constexpr const char* ListReadFailed = "the register list could not be re
 inline constexpr const char* ConnectionDown = "the connection dropped during the transfer";
 inline constexpr const char* TransferError = "the firmware transfer failed";
 inline constexpr const char* FirmwareSent = "firmware sent";
+inline constexpr const char* ResetAfterLastByte =
+    "the PCS reset the connection after the last byte";
 inline constexpr const char* WaitForHmi = "the update is done once the HMI shows its home page";
 } // namespace Cli
 } // namespace Messages

@@ -75,6 +75,8 @@ const char* SiteOutcomeText(FirmwareStreamOutcome outcome) {
         return Messages::ConnectionDown;
     case FirmwareStreamOutcome::Stopped:
         return Messages::Cli::TransferStopped;
+    case FirmwareStreamOutcome::ResetAfterLastByte:
+        return Messages::ResetAfterLastByte;
     case FirmwareStreamOutcome::NoConnection:
     case FirmwareStreamOutcome::FileEndedEarly:
     case FirmwareStreamOutcome::FileReadFailed:

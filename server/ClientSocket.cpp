@@ -21,5 +21,7 @@ void CClientSocket::OnReceive(int errorCode) {
 
 void CClientSocket::OnClose(int errorCode) {
     m_bClosedByPeer = true;
+    if (m_peerClosed)
+        m_peerClosed();
     CSocket::OnClose(errorCode);
 }

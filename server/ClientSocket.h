@@ -1,12 +1,13 @@
 // One connection that the update server accepted; what the PCS sends on it goes to the
-// owner as text. A connection that the peer closed only marks itself closed: the server
-// lets go of it outside the notification that told.
+// owner as text. A connection that the peer closed only marks itself closed and tells the
+// server, which lets go of it outside the notification that told.
 #pragma once
 
 #include "platform/Socket.h"
 #include "server/UpdateServerOwner.h"
 
 #include <cstdint>
+#include <functional>
 
 class CClientSocket : public CSocket {
 public:
@@ -20,6 +21,8 @@ public:
     std::uint64_t GetAcceptNumber() const { return m_acceptNumber; }
     const sockaddr_in& GetPeer() const { return m_peer; }
     bool IsClosedByPeer() const { return m_bClosedByPeer; }
+    // Called once the peer has closed or reset the connection, from within that notification.
+    void SetPeerClosedHook(std::function<void()> hook) { m_peerClosed = std::move(hook); }
 
 protected:
     void OnReceive(int errorCode) override;
@@ -30,4 +33,5 @@ private:
     sockaddr_in m_peer{};
     std::uint64_t m_acceptNumber = 0;
     bool m_bClosedByPeer = false;
+    std::function<void()> m_peerClosed;
 };

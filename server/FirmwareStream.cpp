@@ -47,6 +47,21 @@ int ConnectionFailure(int connection) {
     return error != 0 ? error : ECONNRESET;
 }
 
+// A peer that closed in order, after every byte, ends the settle with the firmware whole.
+bool IsClosedInOrder(int connection) {
+    tcp_info info{};
+    socklen_t length = sizeof info;
+    return ::getsockopt(connection, IPPROTO_TCP, TCP_INFO, &info, &length) == 0 &&
+           info.tcpi_state == TCP_CLOSE_WAIT;
+}
+
+// The close that follows sends a reset and drops what the socket still holds: the peer then
+// sees a broken stream, never an end of stream after a part of the file.
+void ResetOnClose(int connection) {
+    const linger reset{1, 0};
+    ::setsockopt(connection, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+}
+
 // Corked, the socket sends full segments of consecutive pieces instead of one each; taking
 // the cork out sends what is left at once.
 void SetCorked(int connection, bool corked) {
@@ -137,15 +152,30 @@ StreamState FirmwareStream::LookUp() {
     if (m_state == StreamState::Ended)
         return m_state;
     UpdateAcknowledged();
+    if (m_state == StreamState::Settling)
+        LookUpSettling();
     if (m_state != StreamState::Draining)
         return m_state;
-    // Only an acknowledgement moves the count: once it is complete, the PCS has every byte,
-    // even if the connection fails right after.
+    // Only an acknowledgement moves the count: once it is complete, the PCS's TCP has every
+    // byte, though the PCS itself may not have read them yet.
     if (m_acknowledged == m_length)
-        Finish(FirmwareStreamOutcome::Sent);
+        m_state = StreamState::Settling;
     else if (const int failure = ConnectionFailure(m_connection); failure != 0)
         Finish(FirmwareStreamOutcome::ConnectionDown, failure);
     return m_state;
+}
+
+// A reset now throws away what the PCS had not read yet: the file did not reach it whole.
+void FirmwareStream::LookUpSettling() {
+    if (const int failure = ConnectionFailure(m_connection); failure != 0)
+        Finish(FirmwareStreamOutcome::ResetAfterLastByte, failure);
+    else if (IsClosedInOrder(m_connection))
+        Finish(FirmwareStreamOutcome::Sent);
+}
+
+void FirmwareStream::Settled() {
+    if (m_state == StreamState::Settling)
+        Finish(FirmwareStreamOutcome::Sent);
 }
 
 void FirmwareStream::End(FirmwareStreamOutcome outcome) {
@@ -164,6 +194,8 @@ void FirmwareStream::Finish(FirmwareStreamOutcome outcome, int systemError) {
     // Between lookups the count may lag behind what the PCS already has.
     UpdateAcknowledged();
     SetCorked(m_connection, false);
+    if (outcome != FirmwareStreamOutcome::Sent)
+        ResetOnClose(m_connection);
     m_state = StreamState::Ended;
     m_result = {outcome, m_acknowledged, systemError};
 }

@@ -1,20 +1,24 @@
 // Streams an open firmware file over one connected, non-blocking TCP socket. What counts is
 // what the peer's TCP has acknowledged, not what the local socket has taken. Nothing here
 // waits: the owner calls SendSome whenever the socket can take more, and LookUp while the
-// last bytes are on their way. Plain descriptors only: any front end can drive it.
+// last bytes are on their way and while the PCS settles after them. Plain descriptors only:
+// any front end can drive it.
 #pragma once
 
 #include <cstdint>
 
 enum class FirmwareStreamOutcome {
-    Sent,           // every byte acknowledged by the peer
-    NoConnection,   // nothing to send to
-    ConnectionDown, // the connection failed before every byte was acknowledged
-    Stalled,        // the peer acknowledged nothing for too long; the connection is dropped
-    FileEndedEarly, // the file gave fewer bytes than its length
-    FileReadFailed, // reading the file failed; systemError tells why
-    FileChanged,    // the file changed (size, times or file) while it was sent
-    Stopped,        // the owner stopped it
+    Sent,               // every byte acknowledged, and the peer closed in order or kept the
+                        // connection for the settle time
+    NoConnection,       // nothing to send to
+    ConnectionDown,     // the connection failed before every byte was acknowledged
+    Stalled,            // the peer acknowledged nothing for too long; the connection is dropped
+    FileEndedEarly,     // the file gave fewer bytes than its length
+    FileReadFailed,     // reading the file failed; systemError tells why
+    FileChanged,        // the file changed (size, times or file) while it was sent
+    Stopped,            // the owner stopped it
+    ResetAfterLastByte, // every byte acknowledged, then the peer reset the connection: it did
+                        // not keep what it had not read yet
 };
 
 struct FirmwareStreamResult {
@@ -26,13 +30,17 @@ struct FirmwareStreamResult {
 enum class StreamState {
     Sending,  // the socket is full: call SendSome once it can take more
     Draining, // every byte is handed over: call LookUp until the peer has them all
+    Settling, // the peer has every byte: call LookUp until it closes, Settled once it kept
+              // the connection for the settle time
     Ended,    // Result() tells how
 };
 
 class FirmwareStream {
 public:
     // file is sent from offset 0 with sendfile, its position left alone; connection is a
-    // connected, non-blocking stream socket. Neither is closed here.
+    // connected, non-blocking stream socket. Neither is closed here, but any end other than
+    // Sent makes the connection's close a reset: a peer must never take a cut stream for a
+    // whole one.
     FirmwareStream(int file, std::uint64_t length, int connection);
     ~FirmwareStream();
     FirmwareStream(const FirmwareStream&) = delete;
@@ -41,9 +49,11 @@ public:
     // Hands the socket as much as it takes now, at most a bounded amount per call so that
     // other work gets its turn.
     StreamState SendSome();
-    // Asks the socket what the peer has acknowledged; ends the stream once the peer has
-    // every byte or the connection has failed.
+    // Asks the socket what the peer has acknowledged; settles once the peer has every byte,
+    // and ends when the connection fails or, settling, when the peer closes it.
     StreamState LookUp();
+    // Ends a settling stream as sent: the peer kept the connection for the settle time.
+    void Settled();
     // Ends the stream with this outcome unless it has ended already.
     void End(FirmwareStreamOutcome outcome);
 
@@ -56,6 +66,7 @@ private:
     void SendFailure(int error);
     void Finish(FirmwareStreamOutcome outcome, int systemError = 0);
     void UpdateAcknowledged();
+    void LookUpSettling();
 
     int m_file;
     std::uint64_t m_length;

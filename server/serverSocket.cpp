@@ -1,6 +1,15 @@
 #include "server/serverSocket.h"
 
+#include <QPointer>
+
 serverSocket* g_pServerSocket = nullptr;
+
+serverSocket::serverSocket() {
+    m_dropClosed.setSingleShot(true);
+    m_dropClosed.setInterval(0);
+    QObject::connect(&m_dropClosed, &QTimer::timeout, &m_dropClosed,
+                     [this] { DropClosedConnections(); });
+}
 
 serverSocket::~serverSocket() {
     m_listClients.clear();
@@ -20,13 +29,23 @@ void serverSocket::OnAccept(int errorCode) {
             client.reset();
             m_pOwner->ReportClientRefused(peer);
         } else {
-            client->SetPeer(peer, ++m_accepted);
-            m_listClients.push_back(std::move(client));
-            if (m_pOwner)
-                m_pOwner->ReportClientJoin(peer);
+            Keep(std::move(client), peer);
         }
     }
     CSocket::OnAccept(errorCode);
+}
+
+void serverSocket::Keep(std::shared_ptr<CClientSocket> client, const sockaddr_in& peer) {
+    DropConnectionsFrom(peer.sin_addr.s_addr);
+    client->SetPeer(peer, ++m_accepted);
+    // A transfer may hold the connection past this server's life.
+    client->SetPeerClosedHook([drop = QPointer<QTimer>(&m_dropClosed)] {
+        if (drop)
+            drop->start();
+    });
+    m_listClients.push_back(std::move(client));
+    if (m_pOwner)
+        m_pOwner->ReportClientJoin(peer);
 }
 
 std::shared_ptr<CClientSocket> serverSocket::NewestOpenConnectionFrom(in_addr_t address) {
@@ -38,6 +57,14 @@ std::shared_ptr<CClientSocket> serverSocket::NewestOpenConnectionFrom(in_addr_t 
 }
 
 void serverSocket::DropClosedConnections() {
-    m_listClients.remove_if(
-        [](const std::shared_ptr<CClientSocket>& client) { return client->IsClosedByPeer(); });
+    m_listClients.remove_if([](const std::shared_ptr<CClientSocket>& client) {
+        return client->IsClosedByPeer() || client->m_hSocket == INVALID_SOCKET;
+    });
+}
+
+// A transfer on an older connection keeps its own share until it ends.
+void serverSocket::DropConnectionsFrom(in_addr_t address) {
+    m_listClients.remove_if([address](const std::shared_ptr<CClientSocket>& client) {
+        return client->GetPeer().sin_addr.s_addr == address;
+    });
 }

@@ -1,16 +1,19 @@
 // The update server: the listening socket on port 6000 and the open connections it
-// accepted, oldest first. Destroying it closes every connection that no transfer holds.
+// accepted, oldest first, the newest one only for each PCS. Destroying it closes every
+// connection that no transfer holds.
 #pragma once
 
 #include "platform/Socket.h"
 #include "server/ClientSocket.h"
 #include "server/UpdateServerOwner.h"
 
+#include <QTimer>
 #include <list>
 #include <memory>
 
 class serverSocket : public CSocket {
 public:
+    serverSocket();
     ~serverSocket() override;
 
     void SetOwner(UpdateServerOwner* owner) { m_pOwner = owner; }
@@ -24,10 +27,16 @@ protected:
     void OnAccept(int errorCode) override;
 
 private:
-    // Connections the peer closed are closed and dropped, so descriptors do not pile up.
+    // Connections the peer closed, and those closed here, are dropped, so descriptors do not
+    // pile up.
     void DropClosedConnections();
+    // A PCS that connects again has given up its older connections: they carry nothing more.
+    void DropConnectionsFrom(in_addr_t address);
+    void Keep(std::shared_ptr<CClientSocket> client, const sockaddr_in& peer);
 
     std::list<std::shared_ptr<CClientSocket>> m_listClients;
+    // Drops a connection its peer closed once the notification that told has returned.
+    QTimer m_dropClosed;
     UpdateServerOwner* m_pOwner = nullptr;
     std::uint64_t m_accepted = 0;
 };

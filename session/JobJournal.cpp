@@ -46,6 +46,8 @@ std::pair<const char*, const char*> TransferWords(FirmwareStreamOutcome outcome)
         return {"failed", Messages::ConnectionDown};
     case FirmwareStreamOutcome::Stalled:
         return {"failed", Messages::Cli::TransferStalled};
+    case FirmwareStreamOutcome::ResetAfterLastByte:
+        return {"failed", Messages::Cli::ResetAfterLastByte};
     case FirmwareStreamOutcome::FileEndedEarly:
     case FirmwareStreamOutcome::FileReadFailed:
     case FirmwareStreamOutcome::FileChanged:

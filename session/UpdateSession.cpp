@@ -189,7 +189,8 @@ void UpdateSession::StartTransfer(std::uint32_t pcs, std::shared_ptr<CClientSock
     }
     CFile& file = *m_update->firmware;
     auto transfer = std::make_unique<FirmwareTransfer>(
-        file.GetDescriptor(), file.GetLength(), std::move(connection), m_settings.stallLimit,
+        file.GetDescriptor(), file.GetLength(), std::move(connection),
+        FirmwareTransfer::Limits{m_settings.stallLimit, m_settings.settleLimit},
         FirmwareTransfer::Hooks{[this, pcs](std::uint64_t acknowledged) {
                                     m_listener.OnTransferProgress(pcs, acknowledged);
                                 },

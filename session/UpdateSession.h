@@ -19,10 +19,18 @@
 #include <optional>
 #include <vector>
 
+// A PCS's TCP acknowledges bytes that the PCS itself reads only later, from its receive
+// buffer: one that rejects the file, or fails while reading on, resets the connection within
+// this or closes once it has all. A few seconds: long enough for a PCS to read on through
+// what its buffer held; short enough that a PCS which keeps its connection does not hold up
+// the result.
+inline constexpr std::chrono::milliseconds kFirmwareSettleLimit{2'000};
+
 struct UpdateSessionSettings {
     ProbeLimits handshake;
     // A PCS erasing its flash may pause for tens of seconds.
     std::chrono::milliseconds stallLimit{60'000};
+    std::chrono::milliseconds settleLimit = kFirmwareSettleLimit;
 };
 
 class UpdateSession : private UpdateServerOwner {

@@ -146,7 +146,8 @@ TEST_F(CliJournal, JournalCommandShowsTheRecordsAsked) {
     EXPECT_NE(table.lines[1].find("site.ini"), std::string::npos) << table.lines[1];
 }
 
-// The restart comes a second after the file, well after the transfer has ended here.
+// The restart comes three seconds after the file, after the settle that ends the transfer
+// here: a reset within the settle would fail the transfer.
 TEST_F(CliJournal, WaitBackTellsWhatThePcsDidAfterTheFile) {
     const std::size_t size = 4096;
     const struct {
@@ -155,10 +156,10 @@ TEST_F(CliJournal, WaitBackTellsWhatThePcsDidAfterTheFile) {
         int status;
         ComebackEnding ending;
     } cases[] = {
-        {"restarts", {"--restart-after-firmware", "1,0.5"}, 0, ComebackEnding::Back},
+        {"restarts", {"--restart-after-firmware", "3,0.5"}, 0, ComebackEnding::Back},
         {"never goes away", {}, 0, ComebackEnding::NeverWentAway},
         {"never comes back",
-         {"--restart-after-firmware", "1,never"},
+         {"--restart-after-firmware", "3,never"},
          1,
          ComebackEnding::NotBackInTime},
     };
@@ -192,7 +193,8 @@ TEST_F(CliJournal, WaitBackTellsWhatThePcsDidAfterTheFile) {
 // Ctrl+C ends the watch of a PCS that went away at once; its transfer is still recorded.
 TEST_F(CliJournal, InterruptEndsTheWaitBackAtOnce) {
     const std::size_t size = 4096;
-    StartPcs({"--restart-after-firmware", "1,never", "--firmware-size", std::to_string(size)});
+    // After the settle that ends the transfer, so that the restart meets the wait-back.
+    StartPcs({"--restart-after-firmware", "3,never", "--firmware-size", std::to_string(size)});
     CliProcess cli(
         {"--json", "update", m_pcsAddress, MakeFirmware(size).string(), "--wait-back", "600"},
         kAccessCode + "\n");

@@ -90,8 +90,27 @@ TEST_F(CliStop, APcsThatStopsReadingEndsAsStalledAtTheLimit) {
     const auto outcomes = Named(run.lines, "outcome");
     ASSERT_EQ(outcomes.size(), 1u);
     EXPECT_EQ(outcomes[0].at("outcome"), "stalled");
-    // It reads again after its pause and finds the connection closed.
-    EXPECT_TRUE(m_pcs->WaitForEvent("firmware_closed", 20s));
+    // It reads again after its pause and finds the connection reset, not ended.
+    const auto closed = m_pcs->WaitForEvent("firmware_closed", 20s);
+    ASSERT_TRUE(closed);
+    EXPECT_EQ(closed->Get("ended"), "reset");
+    EXPECT_LT(std::stoull(closed->Get("bytes")), std::uint64_t{4} << 20);
+}
+
+// The PCS reads about 1 MB/s and goes on reading what its kernel still holds after the stop:
+// it must meet a reset there, or it would take the part it got for a whole file.
+TEST_F(CliStop, SigintDuringTheTransferResetsTheConnection) {
+    const std::uint64_t size = 8 << 20;
+    StartPcs({"--read-rate", "1000000"});
+    CliProcess cli({"--json", "update", m_pcsAddress, MakeFirmware(size).string()},
+                   kAccessCode + "\n");
+    ASSERT_TRUE(cli.WaitForLine([](const std::string& l) { return IsEvent(l, "progress"); }, 20s));
+    cli.Signal(SIGINT);
+    EXPECT_EQ(cli.WaitForExit(10s), 130);
+    const auto closed = m_pcs->WaitForEvent("firmware_closed", 30s);
+    ASSERT_TRUE(closed);
+    EXPECT_EQ(closed->Get("ended"), "reset");
+    EXPECT_LT(std::stoull(closed->Get("bytes")), size);
 }
 
 } // namespace

@@ -210,6 +210,26 @@ TEST_F(CliUpdate, PcsDroppingFailsTheTransfer) {
     EXPECT_LT(std::stoull(transfer[0].at("acknowledged")), std::uint64_t{2} << 20);
 }
 
+// The PCS's TCP takes the whole file into its buffer while the PCS reads half and resets: the
+// run must not call that sent.
+TEST_F(CliUpdate, APcsThatResetsAfterReadingHalfFailsTheTransfer) {
+    const std::uint64_t size = 100'000;
+    StartPcs({"--receive-buffer", "1048576", "--drop-after", std::to_string(size / 2)});
+    const CliRun run =
+        RunCli({"--json", "update", m_pcsAddress, MakeFirmware(size).string()}, kAccessCode + "\n");
+    EXPECT_EQ(run.status, 1) << run.errorText;
+    const auto transfer = Named(run.lines, "transfer");
+    ASSERT_EQ(transfer.size(), 1u);
+    EXPECT_NE(transfer[0].at("text"), Messages::Cli::FirmwareSent);
+    // Once every byte was acknowledged, only the reset after them tells the failure.
+    if (transfer[0].at("acknowledged") == std::to_string(size)) {
+        EXPECT_EQ(transfer[0].at("text"), Messages::Cli::ResetAfterLastByte);
+    }
+    const auto closed = m_pcs->WaitForEvent("firmware_closed", 10s);
+    ASSERT_TRUE(closed);
+    EXPECT_EQ(closed->Get("bytes"), std::to_string(size / 2));
+}
+
 // The bar is drawn on a terminal only, and without escape codes on a dumb one.
 TEST_F(CliUpdate, TheProgressBarShowsOnATerminalAsItsTypeAllows) {
     struct TerminalCase {

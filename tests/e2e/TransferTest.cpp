@@ -48,6 +48,23 @@ TEST_F(Transfer, APcsThatClosesBeforeTakingTheLastBytesEndsItWithConnectionDown)
     ExpectReadyForAnotherTry();
 }
 
+// The PCS's TCP takes the whole file into its buffer while the PCS reads half and resets: the
+// window must not call that sent.
+TEST_F(Transfer, APcsThatResetsAfterReadingHalfGetsNoSuccessLines) {
+    constexpr std::size_t kSize = 100'000;
+    ConnectPcs({"--receive-buffer", "1048576", "--drop-after", std::to_string(kSize / 2)});
+    ChooseFirmware(MakeFirmware(kSize));
+    UpdateNow();
+    const std::vector<std::string> boxes = BoxTexts();
+    ASSERT_FALSE(boxes.empty());
+    // Which of the two depends on whether the last bytes were acknowledged before the reset.
+    EXPECT_TRUE(boxes.back() == Messages::ResetAfterLastByte ||
+                boxes.back() == Messages::ConnectionDown)
+        << boxes.back();
+    ExpectNoSuccessLines();
+    ExpectReadyForAnotherTry();
+}
+
 // A PCS that stops reading but keeps its connection: at the stall limit the transfer ends as a
 // connection down, instead of waiting for ever.
 TEST_F(Transfer, APcsThatStopsReadingEndsItAtTheStallLimit) {

@@ -70,16 +70,20 @@ protected:
     }
 
     // Drives the stream as its owner does: more when the socket can take it, look-ups while
-    // the last bytes are on their way. Bounded, so a stream that never ends fails the test.
+    // the last bytes are on their way, and the settle limit passing with the connection
+    // standing. Bounded, so a stream that never ends fails the test.
     FirmwareStreamResult Stream(int file, std::uint64_t length) {
         FirmwareStream stream(file, length, m_sender.Get());
-        for (int turn = 0; turn < kMostTurns && stream.State() != StreamState::Ended; ++turn) {
+        for (int turn = 0; turn < kMostTurns && stream.State() != StreamState::Ended &&
+                           stream.State() != StreamState::Settling;
+             ++turn) {
             pollfd writable{m_sender.Get(), POLLOUT, 0};
             if (stream.State() == StreamState::Sending && ::poll(&writable, 1, 1000) >= 0)
                 stream.SendSome();
             else if (::poll(nullptr, 0, 1) == 0)
                 stream.LookUp();
         }
+        stream.Settled();
         m_progress = stream.Acknowledged();
         return stream.Result();
     }

@@ -15,6 +15,14 @@ constexpr auto STATUS_SPACING = std::chrono::milliseconds(50);
 constexpr std::size_t READ_BUFFER_SIZE = 64 * 1024;
 constexpr std::uint64_t FLOOD_CHUNK = 64 * 1024;
 
+// How the tool ended the connection, as the closed event tells it.
+std::string EndedText(int error) {
+    if (error == 0) {
+        return "end_of_stream";
+    }
+    return error == ECONNRESET ? "reset" : ErrnoText(error);
+}
+
 std::string KeptFirmwarePath(const std::string& path, int number) {
     return number == 1 ? path : path + '.' + std::to_string(number);
 }
@@ -46,6 +54,7 @@ void FirmwareSession::OnReady(short readyEvents, Clock::time_point now) {
     } else if (state_ == State::Streaming && (readyEvents & POLLIN) != 0) {
         Receive(now);
     } else if (state_ == State::Streaming && (readyEvents & (POLLERR | POLLHUP)) != 0) {
+        ended_ = EndedText(ConnectError(socket_.Get()));
         Close();
     }
 }
@@ -147,6 +156,7 @@ void FirmwareSession::Receive(Clock::time_point now) {
         ReportWhole();
     }
     if (received <= 0) {
+        ended_ = EndedText(received == 0 ? 0 : errno);
         Close();
         return;
     }
@@ -227,7 +237,7 @@ void FirmwareSession::Close() {
     socket_.Close();
     kept_.close();
     state_ = State::Finished;
-    context_.log.Print(CountEvent("firmware_closed"));
+    context_.log.Print(CountEvent("firmware_closed").AddText("ended", ended_));
 }
 
 JsonLine FirmwareSession::Event(std::string_view name) const {

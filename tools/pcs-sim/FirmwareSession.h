@@ -64,4 +64,6 @@ private:
     std::uint64_t floodSent_ = 0;
     std::ofstream kept_;
     std::vector<std::uint8_t> buffer_;
+    // "pcs" while the PCS itself ends the connection (a drop, a shutdown, a restart).
+    std::string ended_ = "pcs";
 };
