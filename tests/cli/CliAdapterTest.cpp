@@ -114,10 +114,10 @@ TEST_F(CliAdapters, APcsBehindTheSecondAdapterLeavesTheFirstOneItsUpdate) {
         const auto summary = Named(run.lines, "summary");
         ASSERT_EQ(summary.size(), 1u);
         EXPECT_EQ(summary[0].at("done"), each.done);
+        EXPECT_EQ(FirmwareRecordLocals(), each.recordLocals);
         const std::optional<PcsSimEvent> received = WaitForWholeFile(*site.sim, first, size);
         ASSERT_TRUE(received);
         EXPECT_EQ(received->Get("sha256"), Sha256Of(firmware));
-        EXPECT_EQ(FirmwareRecordLocals(), each.recordLocals);
     }
 }
 
