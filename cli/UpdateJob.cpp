@@ -6,6 +6,7 @@
 #include "platform/FileSha256.h"
 #include "platform/SecretInput.h"
 #include "platform/SecretMemory.h"
+#include "res/ComebackTexts.h"
 #include "res/Messages.h"
 #include "session/StallSetting.h"
 
@@ -47,6 +48,21 @@ const char* OutcomeWord(FirmwareStreamOutcome outcome) {
         break;
     }
     return "file error";
+}
+
+// The word for a PCS watched after its update; none when the run was stopped first.
+const char* ComebackWord(const std::optional<ComebackOutcome>& back) {
+    if (!back)
+        return OutcomeWord(FirmwareStreamOutcome::Stopped);
+    switch (back->ending) {
+    case ComebackEnding::Back:
+        break;
+    case ComebackEnding::NeverWentAway:
+        return Messages::Comeback::OutcomeNeverWentAway;
+    case ComebackEnding::NotBackInTime:
+        return Messages::Comeback::OutcomeNotBackInTime;
+    }
+    return OutcomeWord(FirmwareStreamOutcome::Sent);
 }
 
 // The words and exit status of one PCS's transfer.
@@ -308,10 +324,17 @@ void UpdateJob::OnTransferFinished(const PcsTransferOutcome& outcome) {
                 .Number("acknowledged", static_cast<std::int64_t>(outcome.result.bytesAcknowledged))
                 .Number("exit", status));
     m_worst = WorseStatus(m_worst, status);
-    m_summary.Add(pcs, OutcomeWord(outcome.result.outcome), outcome.result.bytesAcknowledged,
-                  outcome.took, status);
-    m_aftercare.TransferFinished(outcome);
+    // A PCS watched with --wait-back has its outcome once the watch has ended.
+    if (!m_aftercare.TransferFinished(outcome))
+        m_summary.Add(pcs, OutcomeWord(outcome.result.outcome), outcome.result.bytesAcknowledged,
+                      outcome.took, status);
     m_progress.Redraw();
+}
+
+void UpdateJob::OnWatchEnded(const PcsTransferOutcome& transfer,
+                             std::optional<ComebackOutcome> back, int status) {
+    m_summary.Add(FormatIpv4(transfer.pcs), ComebackWord(back), transfer.result.bytesAcknowledged,
+                  transfer.took, status);
 }
 
 void UpdateJob::OnUpdateFinished(const std::vector<PcsTransferOutcome>&) {

@@ -47,6 +47,8 @@ private:
     void OnTransferProgress(std::uint32_t pcs, std::uint64_t acknowledged) override;
     void OnTransferFinished(const PcsTransferOutcome& outcome) override;
     void OnUpdateFinished(const std::vector<PcsTransferOutcome>& outcomes) override;
+    void OnWatchEnded(const PcsTransferOutcome& transfer, std::optional<ComebackOutcome> back,
+                      int status);
 
     void End(int status);
 
@@ -66,5 +68,9 @@ private:
     SiteProgress m_progress{m_output, m_request.pcs.size() > 1};
     SiteSummary m_summary{m_output};
     int m_worst = 0;
-    UpdateAftercare m_aftercare{m_request, m_output};
+    UpdateAftercare m_aftercare{m_request, m_output,
+                                [this](const PcsTransferOutcome& transfer,
+                                       std::optional<ComebackOutcome> back, int status) {
+                                    OnWatchEnded(transfer, back, status);
+                                }};
 };

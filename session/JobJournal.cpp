@@ -79,6 +79,9 @@ void JobJournal::RecordTransfer(const PcsTransferOutcome& outcome, const JobFile
                                 std::optional<ComebackOutcome> back) {
     JournalRecord record = Common(outcome.pcs, firmware);
     record.job = JournalJob::Firmware;
+    // The address the PCS reached us on, whichever adapter the system would route from.
+    if (outcome.local != 0)
+        record.localAddress = DottedText(outcome.local);
     record.fileBytes = firmware.bytes;
     record.bytesAcknowledged = static_cast<std::int64_t>(outcome.result.bytesAcknowledged);
     record.seconds = Seconds(outcome.took);

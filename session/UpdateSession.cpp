@@ -20,6 +20,16 @@ bool IsSameSecret(const std::string& left, const std::string& right) {
     return difference == 0;
 }
 
+// The update server's address that a connection reached: the one a server on every address
+// took it on, too.
+std::uint32_t LocalAddressOf(const CClientSocket& connection) {
+    sockaddr_in local{};
+    socklen_t length = sizeof local;
+    if (::getsockname(connection.m_hSocket, reinterpret_cast<sockaddr*>(&local), &length) != 0)
+        return 0;
+    return local.sin_addr.s_addr;
+}
+
 } // namespace
 
 // One update: the file, and one transfer for each PCS that had a connection to send to.
@@ -28,6 +38,8 @@ struct UpdateSession::Update {
     std::optional<FileSnapshot> before;
     Clock::time_point started = Clock::now();
     std::vector<std::uint32_t> order;
+    // The update server's address each PCS connected to, or else was told.
+    std::map<std::uint32_t, std::uint32_t> local;
     std::map<std::uint32_t, std::unique_ptr<FirmwareTransfer>> running;
     std::map<std::uint32_t, PcsTransferOutcome> ended;
 };
@@ -43,28 +55,34 @@ UpdateSession::~UpdateSession() {
     m_update.reset();
 }
 
-ServerStartOutcome UpdateSession::StartServerAt(std::uint32_t local, bool moving) {
-    // The old server lets go of its port and connections before the new one binds, and no
+ServerStartOutcome UpdateSession::StartServer(std::uint32_t local) {
+    // The old servers let go of their ports and connections before the new one binds, and no
     // grant outlives the connections it was for.
-    m_pServerSocket.reset();
-    ClearGrants();
+    m_serverSockets.clear();
     m_serverAddress.reset();
+    ClearGrants();
+    return OpenServer(local, false);
+}
+
+ServerStartOutcome UpdateSession::OpenServer(std::uint32_t local, bool moving) {
     ServerStartOutcome outcome = ServerStartOutcome::Listening;
+    auto server = std::make_unique<serverSocket>();
     if (!AfxSocketInit()) {
         outcome = ServerStartOutcome::SocketLayerFailed;
     } else {
-        m_pServerSocket = std::make_unique<serverSocket>();
-        m_pServerSocket->SetOwner(this);
-        if (!m_pServerSocket->Create(UPDATE_SERVER_PORT, SOCK_STREAM, FD_ALL_EVENTS,
-                                     DottedText(local).c_str()))
+        server->SetOwner(this);
+        if (!server->Create(UPDATE_SERVER_PORT, SOCK_STREAM, FD_ALL_EVENTS,
+                            DottedText(local).c_str()))
             outcome = ServerStartOutcome::BindFailed;
-        else if (::listen(m_pServerSocket->m_hSocket, UPDATE_SERVER_BACKLOG) != 0)
+        else if (::listen(server->m_hSocket, UPDATE_SERVER_BACKLOG) != 0)
             outcome = ServerStartOutcome::ListenFailed;
     }
-    if (outcome == ServerStartOutcome::Listening)
+    if (outcome == ServerStartOutcome::Listening) {
+        m_serverSockets[local] = std::move(server);
         m_serverAddress = local;
-    else
-        m_pServerSocket.reset();
+    }
+    // A server that failed lets go of its socket before anyone hears of it.
+    server.reset();
     m_listener.OnServerStarted(outcome, local, moving);
     return outcome;
 }
@@ -84,7 +102,9 @@ bool UpdateSession::StartHandshake(HandshakeRequest request) {
         std::move(request), m_adapterCursors[pcs], m_settings.handshake,
         HandshakeRun::Hooks{
             [this](const std::string& typed, bool matches) { OnCodeChecked(typed, matches); },
-            [this](std::uint32_t local, int position) { return PlaceServer(local, position); },
+            [this, pcs](std::uint32_t local, int position) {
+                return PlaceServer(pcs, local, position);
+            },
             [this, pcs](const std::string& adapter) { m_listener.OnAccessAnnounced(pcs, adapter); },
             [this](const HandshakeOutcome& outcome) {
                 OnHandshakeFinished(outcome);
@@ -109,35 +129,47 @@ void UpdateSession::OnCodeChecked(const std::string& typed, bool matches) {
 }
 
 // A server that already listens where the PCS answered stays: restarting it would drop the
-// connections of the PCS given access before.
-bool UpdateSession::PlaceServer(std::uint32_t local, int position) {
+// connections of the PCS given access before. Elsewhere one more server opens beside the
+// others, whose PCS may be connected back already.
+bool UpdateSession::PlaceServer(std::uint32_t pcs, std::uint32_t local, int position) {
     const bool moved = position != 0;
-    if (moved && m_serverAddress != local) {
+    if (moved && !IsServed(local)) {
         m_listener.OnServerMoving(local);
-        if (StartServerAt(local, true) != ServerStartOutcome::Listening)
+        if (OpenServer(local, true) != ServerStartOutcome::Listening)
             return false;
     }
-    if (!m_serverAddress)
+    if (m_serverSockets.empty())
         return false;
+    m_told[pcs] = local;
     m_listener.OnServerPlaced(local, moved);
     return true;
+}
+
+// A server on every address takes the connections to this one too.
+bool UpdateSession::IsServed(std::uint32_t local) const {
+    return m_serverSockets.count(local) != 0 || m_serverSockets.count(INADDR_ANY) != 0;
 }
 
 void UpdateSession::OnHandshakeFinished(const HandshakeOutcome& outcome) {
     m_handshakes.erase(outcome.pcs);
     if (outcome.ending == HandshakeEnding::AccessSent)
-        Grant(outcome.pcs);
+        GrantAccess(outcome.pcs);
+    m_told.erase(outcome.pcs);
     m_listener.OnHandshakeFinished(outcome);
 }
 
 // Only a connection accepted after the grant counts: an older one may be a stale session or
 // another host that had the address before.
-void UpdateSession::Grant(std::uint32_t pcs) {
-    if (!m_pServerSocket)
+void UpdateSession::GrantAccess(std::uint32_t pcs) {
+    if (m_serverSockets.empty())
         return;
     if (m_grants.count(pcs) == 0)
         m_grantOrder.push_back(pcs);
-    m_grants[pcs] = m_pServerSocket->NextAcceptNumber();
+    Grant& grant = m_grants[pcs];
+    grant.told = m_told[pcs];
+    grant.firstAccepts.clear();
+    for (const auto& [local, server] : m_serverSockets)
+        grant.firstAccepts[local] = server->NextAcceptNumber();
 }
 
 void UpdateSession::ClearGrants() {
@@ -145,12 +177,21 @@ void UpdateSession::ClearGrants() {
     m_grantOrder.clear();
 }
 
+// The newest connection back on the server the PCS was told, else on any other; a server
+// opened after the grant has only connections accepted after it.
 std::shared_ptr<CClientSocket> UpdateSession::ConnectionSinceGrant(std::uint32_t pcs) {
     const auto grant = m_grants.find(pcs);
-    if (grant == m_grants.end() || !m_pServerSocket)
+    if (grant == m_grants.end())
         return nullptr;
-    std::shared_ptr<CClientSocket> newest = m_pServerSocket->NewestOpenConnectionFrom(pcs);
-    return newest && newest->GetAcceptNumber() >= grant->second ? newest : nullptr;
+    std::shared_ptr<CClientSocket> found;
+    for (const auto& [local, server] : m_serverSockets) {
+        std::shared_ptr<CClientSocket> newest = server->NewestOpenConnectionFrom(pcs);
+        const auto first = grant->second.firstAccepts.find(local);
+        const std::uint64_t since = first == grant->second.firstAccepts.end() ? 0 : first->second;
+        if (newest && newest->GetAcceptNumber() >= since && (!found || local == grant->second.told))
+            found = std::move(newest);
+    }
+    return found;
 }
 
 bool UpdateSession::StartUpdate(std::shared_ptr<CFile> firmware) {
@@ -163,8 +204,11 @@ bool UpdateSession::StartUpdate(std::shared_ptr<CFile> firmware) {
     m_update->order = m_grantOrder;
     // Chosen once: a connection accepted meanwhile gets nothing of this update.
     std::vector<std::shared_ptr<CClientSocket>> connections;
-    for (const std::uint32_t pcs : m_update->order)
+    for (const std::uint32_t pcs : m_update->order) {
         connections.push_back(ConnectionSinceGrant(pcs));
+        m_update->local[pcs] =
+            connections.back() ? LocalAddressOf(*connections.back()) : m_grants[pcs].told;
+    }
     ClearGrants();
     for (std::size_t index = 0; index < connections.size(); ++index)
         StartTransfer(m_update->order[index], std::move(connections[index]));
@@ -206,7 +250,8 @@ void UpdateSession::OnTransferFinished(std::uint32_t pcs, const FirmwareStreamRe
     Update& update = *m_update;
     PcsTransferOutcome outcome{
         pcs, result,
-        std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - update.started)};
+        std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - update.started),
+        update.local[pcs]};
     if (result.outcome == FirmwareStreamOutcome::Sent &&
         !(update.before && update.firmware->IsUnchangedSince(*update.before)))
         outcome.result.outcome = FirmwareStreamOutcome::FileChanged;
@@ -233,7 +278,7 @@ void UpdateSession::Stop() {
     while (m_update && !m_update->running.empty())
         m_update->running.begin()->second->Stop();
     // No PCS may connect to a server that nobody serves any more.
-    m_pServerSocket.reset();
+    m_serverSockets.clear();
     m_serverAddress.reset();
     ClearGrants();
 }

@@ -1,4 +1,4 @@
-// The update session: the update server and the connections it accepted, the handshake
+// The update session: the update servers and the connections they accepted, the handshake
 // runs that grant PCS access, and the firmware streams of an update, all driven by the
 // event loop. It owns what the original program kept program-wide (the server, the adapter
 // cursor) and reports through its listener. Stop() ends every run and stream at once.
@@ -44,9 +44,10 @@ public:
     UpdateSession(const UpdateSession&) = delete;
     UpdateSession& operator=(const UpdateSession&) = delete;
 
-    // Opens the update server on port 6000 of `local` (network order), closing the one
-    // before with its connections.
-    ServerStartOutcome StartServer(std::uint32_t local) { return StartServerAt(local, false); }
+    // Opens the update server on port 6000 of `local` (network order), closing every one
+    // before with its connections and dropping every grant.
+    ServerStartOutcome StartServer(std::uint32_t local);
+    // The address the update server was last opened on.
     std::optional<std::uint32_t> ServerAddress() const;
 
     // False while a run for the same PCS is under way. Runs for different PCS may overlap; a
@@ -82,11 +83,19 @@ private:
     void ReportClientRefused(sockaddr_in peer) override;
     void ReportClientText(const std::string& text) override;
 
-    ServerStartOutcome StartServerAt(std::uint32_t local, bool moving);
-    bool PlaceServer(std::uint32_t local, int position);
+    struct Grant {
+        // The address the PCS was told to connect back to (network order).
+        std::uint32_t told = 0;
+        // For each update server, the accept number its connection back must reach.
+        std::map<std::uint32_t, std::uint64_t> firstAccepts;
+    };
+
+    ServerStartOutcome OpenServer(std::uint32_t local, bool moving);
+    bool PlaceServer(std::uint32_t pcs, std::uint32_t local, int position);
+    bool IsServed(std::uint32_t local) const;
     void OnCodeChecked(const std::string& typed, bool matches);
     void OnHandshakeFinished(const HandshakeOutcome& outcome);
-    void Grant(std::uint32_t pcs);
+    void GrantAccess(std::uint32_t pcs);
     void ClearGrants();
     std::shared_ptr<CClientSocket> ConnectionSinceGrant(std::uint32_t pcs);
     void StartTransfer(std::uint32_t pcs, std::shared_ptr<CClientSocket> connection);
@@ -96,16 +105,18 @@ private:
     UpdateSessionListener& m_listener;
     UpdateSessionSettings m_settings;
     PeerFilter m_isExpectedPeer;
-    // The current update server; replaced only when the server is started again. Keeps the
-    // framework's lower-case name.
-    std::unique_ptr<serverSocket> m_pServerSocket;
+    // An update server for each local address a PCS was told, so that a PCS found behind
+    // another adapter leaves the connections of those granted before alone; all of them go
+    // when the server is started again. Keeps the framework's lower-case name.
+    std::map<std::uint32_t, std::unique_ptr<serverSocket>> m_serverSockets;
     std::optional<std::uint32_t> m_serverAddress;
+    // Where each PCS under way was told to connect back.
+    std::map<std::uint32_t, std::uint32_t> m_told;
     // One for each PCS: a PCS of the wrong model must not move the search of the others.
     std::map<std::uint32_t, AdapterCursor> m_adapterCursors;
     std::map<std::uint32_t, std::unique_ptr<HandshakeRun>> m_handshakes;
     std::unique_ptr<Update> m_update;
-    // Each granted PCS and the accept number its connection back must reach.
-    std::map<std::uint32_t, std::uint64_t> m_grants;
+    std::map<std::uint32_t, Grant> m_grants;
     std::vector<std::uint32_t> m_grantOrder;
     FrameTap m_tap;
     // The last code checked against the record and whether it matched, kept for the

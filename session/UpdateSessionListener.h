@@ -17,6 +17,8 @@ struct PcsTransferOutcome {
     std::uint32_t pcs = 0; // network order
     FirmwareStreamResult result;
     std::chrono::milliseconds took{0};
+    // The update server's address the PCS connected to, or else was told (network order).
+    std::uint32_t local = 0;
 };
 
 class UpdateSessionListener {

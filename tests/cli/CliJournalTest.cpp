@@ -6,6 +6,7 @@
 #include "res/ComebackTexts.h"
 #include "res/Messages.h"
 
+#include <algorithm>
 #include <csignal>
 #include <fstream>
 #include <sys/stat.h>
@@ -29,6 +30,13 @@ std::size_t Occurrences(const std::string& text, const std::string& part) {
     for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
         ++count;
     return count;
+}
+
+// Where the first event of this name is among the lines.
+std::ptrdiff_t FirstEvent(const std::vector<std::string>& lines, const std::string& name) {
+    return std::find_if(lines.begin(), lines.end(),
+                        [&](const std::string& line) { return IsEvent(line, name); }) -
+           lines.begin();
 }
 
 class CliJournal : public CliFixture {
@@ -155,13 +163,19 @@ TEST_F(CliJournal, WaitBackTellsWhatThePcsDidAfterTheFile) {
         std::vector<std::string> simOptions;
         int status;
         ComebackEnding ending;
+        const char* outcome; // of the PCS's outcome event, told after what it did
     } cases[] = {
-        {"restarts", {"--restart-after-firmware", "3,0.5"}, 0, ComebackEnding::Back},
-        {"never goes away", {}, 0, ComebackEnding::NeverWentAway},
+        {"restarts", {"--restart-after-firmware", "3,0.5"}, 0, ComebackEnding::Back, "updated"},
+        {"never goes away",
+         {},
+         0,
+         ComebackEnding::NeverWentAway,
+         Messages::Comeback::OutcomeNeverWentAway},
         {"never comes back",
          {"--restart-after-firmware", "3,never"},
          1,
-         ComebackEnding::NotBackInTime},
+         ComebackEnding::NotBackInTime,
+         Messages::Comeback::OutcomeNotBackInTime},
     };
     for (const auto& each : cases) {
         SCOPED_TRACE(each.name);
@@ -176,6 +190,12 @@ TEST_F(CliJournal, WaitBackTellsWhatThePcsDidAfterTheFile) {
         ASSERT_EQ(back.size(), 1u);
         EXPECT_EQ(back[0].at("pcs"), m_pcsAddress);
         EXPECT_EQ(back[0].at("exit"), std::to_string(each.status));
+        // One outcome, told once the watch has ended, and agreeing with the exit status.
+        const auto outcomes = Named(run.lines, "outcome");
+        ASSERT_EQ(outcomes.size(), 1u);
+        EXPECT_EQ(outcomes[0].at("outcome"), each.outcome);
+        EXPECT_EQ(outcomes[0].at("exit"), std::to_string(each.status));
+        EXPECT_LT(FirstEvent(run.lines, "back"), FirstEvent(run.lines, "outcome"));
         const std::vector<JournalRecord> records = Records();
         ASSERT_EQ(records.size(), 1u);
         ASSERT_TRUE(records[0].back);

@@ -3,6 +3,7 @@
 #include "CliFixture.h"
 #include "SimulatedSite.h"
 #include "UniqueLoopbackAddress.h"
+#include "res/ComebackTexts.h"
 
 #include <csignal>
 #include <cstdlib>
@@ -62,6 +63,30 @@ TEST_F(CliSite, OneRunUpdatesEveryPcsAndOneThatFailsLeavesTheOthersUpdated) {
     for (const std::string& pcs : {m_site[0], m_site[2]})
         EXPECT_EQ(lastProgress.at(pcs), std::to_string(size)) << pcs;
     EXPECT_LT(std::stoull(lastProgress.at(failing)), size);
+}
+
+// With --wait-back a PCS's outcome is its whole story: one that took its file but did not come
+// back has failed, in its outcome, in the count of those done and in the exit status.
+TEST_F(CliSite, APcsThatDoesNotComeBackIsNotCountedDone) {
+    const std::size_t size = 8192;
+    const std::string staysDown = UniqueLoopbackAddress(22);
+    StartSite({"--restart-after-firmware", "1,0.5", "--firmware-size", std::to_string(size),
+               "--for", staysDown, "--restart-after-firmware", "1,never"});
+    const CliRun run = RunCli({"--json", "update", m_site[0], m_site[1], m_site[2],
+                               MakeFirmware(size).string(), "--wait-back", "6"},
+                              kAccessCode + "\n");
+    EXPECT_EQ(run.status, 1) << run.errorText;
+    const auto outcomes = Named(run.lines, "outcome");
+    ASSERT_EQ(outcomes.size(), 3u);
+    for (const auto& outcome : outcomes) {
+        const bool down = outcome.at("pcs") == staysDown;
+        EXPECT_EQ(outcome.at("outcome"),
+                  down ? Messages::Comeback::OutcomeNotBackInTime : std::string("updated"));
+        EXPECT_EQ(outcome.at("exit"), down ? "1" : "0");
+    }
+    const auto summary = Named(run.lines, "summary");
+    ASSERT_EQ(summary.size(), 1u);
+    EXPECT_EQ(summary[0].at("done"), "2");
 }
 
 TEST_F(CliSite, ASlowPcsDoesNotSlowTheFastOnes) {

@@ -7,6 +7,7 @@
 #include "UniqueLoopbackAddress.h"
 #include "res/Messages.h"
 
+#include <algorithm>
 #include <future>
 
 using namespace std::chrono_literals;
@@ -15,12 +16,13 @@ namespace {
 
 class SiteUpdate : public FirmwareUpdateFixture {
 protected:
-    void StartSite(int count, const std::vector<std::string>& perPcs = {}) {
+    void StartSite(int count, const std::vector<std::string>& perPcs = {},
+                   const std::vector<std::string>& localAddresses = {UniqueLoopbackAddress(2)}) {
         SimulatedSite site = StartSimulatedSite(count, 10, kAccessCode, perPcs);
         m_site = site.addresses;
         m_pcs = std::move(site.sim);
         m_pcsAddress = m_site.front();
-        OpenWindow({UniqueLoopbackAddress(2)});
+        OpenWindow(localAddresses);
         StartServer();
     }
     // "PCS IP" on each PCS in turn, and "Send password" for it.
@@ -88,6 +90,32 @@ TEST_F(SiteUpdate, ASlowPcsDoesNotSlowAFastOne) {
     EXPECT_FALSE(UpdateEnded());
     EXPECT_EQ(CountLines(m_site[1] + ": " + Messages::FirmwareSent), 0u);
     Window()->close();
+}
+
+// The second PCS answers the right model only to the second adapter: the update server opens
+// there too, and the first PCS, connected back to the first adapter, keeps its connection.
+TEST_F(SiteUpdate, APcsFoundBehindAnotherAdapterLeavesTheFirstOneItsFile) {
+    const std::string secondAdapter = UniqueLoopbackAddress(3);
+    const std::string behindSecond = UniqueLoopbackAddress(11);
+    StartSite(2,
+              {"--for", behindSecond, "--identity", "XYZ999", "--for", behindSecond,
+               "--identity-for", secondAdapter + "=MVQ417"},
+              {UniqueLoopbackAddress(2), secondAdapter});
+    GrantEach();
+    // The window still tells of the move as it always did.
+    const std::vector<std::string> boxes = BoxTexts();
+    EXPECT_EQ(std::count(boxes.begin(), boxes.end(), Messages::ServerReinstituted), 1);
+    EXPECT_EQ(AddressText("IDC_SERVER_IP"), secondAdapter);
+    const std::size_t size = 512 * 1024 + 3;
+    const std::filesystem::path firmware = MakeFirmware(size);
+    ChooseFirmware(firmware);
+    UpdateNow();
+    for (const std::string& pcs : m_site) {
+        const std::optional<PcsSimEvent> received = WholeFileAt(pcs, size);
+        ASSERT_TRUE(received) << pcs;
+        EXPECT_EQ(received->Get("sha256"), Sha256Of(firmware)) << pcs;
+        EXPECT_EQ(CountLines(pcs + ": " + Messages::FirmwareSent), 1u) << pcs;
+    }
 }
 
 TEST_F(SiteUpdate, AHostWithoutAGrantGetsNothing) {
