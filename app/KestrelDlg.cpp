@@ -84,6 +84,8 @@ void CKestrelDlg::OnSysCommand(UINT commandId, LPARAM param) {
 }
 
 void CKestrelDlg::OnCancel() {
+    if (m_firmwareImage)
+        m_firmwareImage->StopHashing();
     m_updateSession->Stop();
     m_batchSession->Stop();
     CDialog::OnCancel();

@@ -5,7 +5,7 @@
 #include "app/MessageList.h"
 #include "app/WindowJournal.h"
 #include "platform/Dialog.h"
-#include "platform/FileSnapshot.h"
+#include "platform/FirmwareImage.h"
 #include "platform/IpAddressCtrl.h"
 #include "platform/ProgressCtrl.h"
 #include "session/BatchSession.h"
@@ -28,6 +28,8 @@ public:
     // Whether "Send password" starts a run now: armed at start-up, and again after each run
     // that did not end the program.
     bool IsAccessArmed() const;
+    // Whether the chosen firmware file is still being read for its digest.
+    bool IsReadingFirmware() const { return m_firmwareImage && m_firmwareImage->IsHashing(); }
 
     std::string m_strFirmwareName;
     std::string m_strFirmwarePath;
@@ -78,7 +80,12 @@ private:
     void CreateSessions();
     bool IsUpdatePeer(const sockaddr_in& peer);
     void ShowProgressBar(std::uint64_t length);
-    void ShowFirmwareDigest();
+    void OpenFirmwareImage();
+    bool IsFirmwareImageCurrent() const;
+    bool RefuseEmptyFirmware();
+    void OnFirmwareRead(FirmwareReading reading, const std::string& failure);
+    void SendFirmware();
+    void EndUpdate();
     void ReportTransferOutcome(const PcsTransferOutcome& outcome);
     void EnableBatchControls(bool enable);
     void AppendAboutCommand();
@@ -92,13 +99,10 @@ private:
     bool m_bPasswordEdited = false;     // "Send password" is usable once the field has changed
     bool m_bBatchSettingUsable = false; // once a "Connect" has succeeded
     JobJournal m_jobJournal = MakeWindowJournal(m_listMessages);
-    // The file as "Choose firmware" read it for its digest, with the snapshot that digest
-    // holds for; none when the file changed while it was read.
-    struct ChosenFirmware {
-        JobFile file;
-        FileSnapshot snapshot;
-    };
-    std::optional<ChosenFirmware> m_chosenFirmware;
+    // The file as last opened and read for its digest: what "UPDATE NOW" sends while the file
+    // stays as it was read.
+    std::shared_ptr<FirmwareImage> m_firmwareImage;
+    bool m_bSendWhenRead = false; // "UPDATE NOW" came while the file was still being read
     // The file the update under way sends, described once for every PCS's record.
     JobFile m_sentFirmware;
 };

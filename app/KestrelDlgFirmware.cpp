@@ -2,7 +2,6 @@
 #include "app/AddressForms.h"
 #include "app/KestrelDlg.h"
 #include "platform/FileDialog.h"
-#include "platform/FileSha256.h"
 #include "res/Messages.h"
 #include "res/OutcomeTexts.h"
 #include "res/resource.h"
@@ -16,50 +15,99 @@ constexpr RECT kProgressBarRect{35, 130, 375, 155};
 void CKestrelDlg::OnBnClickedChooseFirmware() {
     CFileDialog chooser(TRUE, nullptr, nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, nullptr,
                         this);
+    bool usable = true;
     if (chooser.DoModal() == IDOK) {
         m_strFirmwarePath = chooser.GetPathName();
         m_strFirmwareName = chooser.GetFileName();
-        ShowFirmwareDigest();
+        // A send that waited for the digest of the file chosen before is called off.
+        if (m_bSendWhenRead)
+            EndUpdate();
+        try {
+            OpenFirmwareImage();
+        } catch (const CFileException& failure) {
+            m_listMessages.AddLine(failure.Describe());
+        }
+        usable = !RefuseEmptyFirmware();
     }
     GetDlgItem(IDC_FIRMWARE_PATH)->SetWindowText(m_strFirmwarePath);
     if (!m_bTransferRunning)
-        GetDlgItem(IDC_UPDATE_NOW)->EnableWindow(TRUE);
+        GetDlgItem(IDC_UPDATE_NOW)->EnableWindow(usable ? TRUE : FALSE);
 }
 
-// Size and digest, for the engineer to hold against the release note. Kept for the service
-// record while the file stays as it was read: a large file is read once, not once more for
-// every PCS it goes to.
-void CKestrelDlg::ShowFirmwareDigest() {
-    m_chosenFirmware.reset();
-    const std::optional<FileSnapshot> before = SnapshotOfPath(m_strFirmwarePath);
-    const FileSha256Result digest = Sha256OfPath(m_strFirmwarePath);
-    if (!digest.sha256) {
-        m_listMessages.AddLine(digest.failure);
+// One open, one read: the digest shown is that of the bytes the update sends. A large file is
+// read in steps while the window stays usable. Throws CFileException.
+void CKestrelDlg::OpenFirmwareImage() {
+    // Its lock goes before the file is opened again.
+    m_firmwareImage.reset();
+    m_firmwareImage = std::make_shared<FirmwareImage>(m_strFirmwarePath);
+    if (m_firmwareImage->Size() > 0)
+        m_firmwareImage->Hash([this](FirmwareReading reading, const std::string& failure) {
+            OnFirmwareRead(reading, failure);
+        });
+}
+
+bool CKestrelDlg::IsFirmwareImageCurrent() const {
+    return m_firmwareImage && m_firmwareImage->Path() == m_strFirmwarePath &&
+           (m_firmwareImage->IsHashing() || !m_firmwareImage->Sha256().empty()) &&
+           m_firmwareImage->IsUnchanged();
+}
+
+// An empty file would be "sent successful" to a PCS that got nothing.
+bool CKestrelDlg::RefuseEmptyFirmware() {
+    if (!m_firmwareImage || m_firmwareImage->Size() > 0)
+        return false;
+    m_firmwareImage.reset();
+    MessageBox(Messages::FirmwareEmpty + m_strFirmwarePath);
+    return true;
+}
+
+// Size and digest, for the engineer to hold against the release note.
+void CKestrelDlg::OnFirmwareRead(FirmwareReading reading, const std::string& failure) {
+    const std::string& path = m_firmwareImage->Path();
+    if (reading == FirmwareReading::Hashed) {
+        m_listMessages.AddLine(m_strFirmwareName + ": " + std::to_string(m_firmwareImage->Size()) +
+                               " bytes, SHA-256 " + m_firmwareImage->Sha256());
+        if (m_bSendWhenRead)
+            SendFirmware();
         return;
     }
-    const std::int64_t size = before ? before->size : 0;
-    m_listMessages.AddLine(m_strFirmwareName + ": " + std::to_string(size) + " bytes, SHA-256 " +
-                           *digest.sha256);
-    if (before && before == SnapshotOfPath(m_strFirmwarePath))
-        m_chosenFirmware = ChosenFirmware{{m_strFirmwarePath, *digest.sha256, size}, *before};
+    const std::string text =
+        reading == FirmwareReading::Changed ? Messages::FirmwareChangedWhileRead + path : failure;
+    if (!m_bSendWhenRead) {
+        m_listMessages.AddLine(text);
+        return;
+    }
+    MessageBox(text);
+    EndUpdate();
 }
 
+// The file as chosen, unless it changed since: then it is read again, and its new digest shown,
+// before anything is sent.
 void CKestrelDlg::OnBnClickedUpdateNow() {
     if (m_bTransferRunning)
         return;
-    auto firmware =
-        std::make_shared<CFile>(m_strFirmwarePath, CFile::modeRead | CFile::shareExclusive);
+    if (!IsFirmwareImageCurrent())
+        OpenFirmwareImage();
+    const bool empty = RefuseEmptyFirmware();
     GetDlgItem(IDC_UPDATE_NOW)->EnableWindow(FALSE);
+    if (empty)
+        return;
     // A handshake run may move the server, which would end the transfer under way.
     GetDlgItem(IDC_SEND_PASSWORD)->EnableWindow(FALSE);
     m_bTransferRunning = true;
-    const bool chosenHolds = m_chosenFirmware && m_chosenFirmware->file.path == m_strFirmwarePath &&
-                             firmware->IsUnchangedSince(m_chosenFirmware->snapshot);
-    m_sentFirmware = chosenHolds ? m_chosenFirmware->file : DescribeJobFile(m_strFirmwarePath);
-    ShowProgressBar(firmware->GetLength());
+    if (m_firmwareImage->IsHashing())
+        m_bSendWhenRead = true;
+    else
+        SendFirmware();
+}
+
+void CKestrelDlg::SendFirmware() {
+    m_bSendWhenRead = false;
+    m_sentFirmware = {m_firmwareImage->Path(), m_firmwareImage->Sha256(), m_firmwareImage->Size()};
+    ShowProgressBar(static_cast<std::uint64_t>(m_firmwareImage->Size()));
     for (const std::uint32_t pcs : m_updateSession->Granted())
         m_acknowledged[pcs] = 0;
-    m_updateSession->StartUpdate(std::move(firmware));
+    m_updateSession->StartUpdate(m_firmwareImage);
 }
 
 void CKestrelDlg::ShowProgressBar(std::uint64_t length) {
@@ -99,7 +147,12 @@ void CKestrelDlg::OnUpdateFinished(const std::vector<PcsTransferOutcome>& outcom
         ReportTransferOutcome(outcomes.front());
     else
         ReportTransferOutcome(*failed);
+    EndUpdate();
+}
+
+void CKestrelDlg::EndUpdate() {
     m_bTransferRunning = false;
+    m_bSendWhenRead = false;
     GetDlgItem(IDC_SEND_PASSWORD)->EnableWindow(m_bPasswordEdited);
     GetDlgItem(IDC_UPDATE_NOW)->EnableWindow(TRUE);
     m_progress.reset();

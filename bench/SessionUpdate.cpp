@@ -50,8 +50,7 @@ void SessionUpdate::GrantAccess(const std::string& accessCode, std::chrono::mill
 
 void SessionUpdate::Send(const std::string& firmwarePath, std::chrono::milliseconds limit) {
     m_finished = false;
-    m_session.StartUpdate(
-        std::make_shared<CFile>(firmwarePath, CFile::modeRead | CFile::shareExclusive));
+    m_session.StartUpdate(std::make_shared<const FirmwareImage>(firmwarePath));
     RunEventsUntil([this] { return m_finished; }, limit, "the end of the update");
     for (const PcsTransferOutcome& outcome : m_outcomes)
         if (outcome.result.outcome != FirmwareStreamOutcome::Sent)

@@ -3,7 +3,6 @@
 #include "cli/CliWords.h"
 #include "cli/ExitStatus.h"
 #include "cli/Ipv4Text.h"
-#include "platform/FileSha256.h"
 #include "platform/SecretInput.h"
 #include "platform/SecretMemory.h"
 #include "res/ComebackTexts.h"
@@ -80,9 +79,10 @@ std::pair<std::vector<const char*>, int> TransferReport(FirmwareStreamOutcome ou
         return {{Messages::Cli::TransferStopped}, kExitInterrupted};
     case FirmwareStreamOutcome::ResetAfterLastByte:
         return {{Messages::Cli::ResetAfterLastByte}, kExitFailed};
+    case FirmwareStreamOutcome::FileChanged:
+        return {{Messages::Cli::FirmwareChangedSinceRead}, kExitFailed};
     case FirmwareStreamOutcome::FileEndedEarly:
     case FirmwareStreamOutcome::FileReadFailed:
-    case FirmwareStreamOutcome::FileChanged:
         break;
     }
     return {{Messages::Cli::TransferError}, kExitFailed};
@@ -113,7 +113,20 @@ UpdateJob::~UpdateJob() {
 
 void UpdateJob::Start() {
     KeepSecretsOutOfCoreDumps();
-    if (!OpenFirmware() || !ReadAccessCode())
+    if (OpenFirmware())
+        m_firmware->Hash([this](FirmwareReading reading, const std::string& failure) {
+            OnFirmwareHashed(reading, failure);
+        });
+}
+
+void UpdateJob::OnFirmwareHashed(FirmwareReading reading, const std::string& failure) {
+    if (reading != FirmwareReading::Hashed) {
+        RefuseFirmware(reading == FirmwareReading::Changed
+                           ? m_request.file + Messages::Cli::FirmwareChangedWhileRead
+                           : failure);
+        return;
+    }
+    if (!ReportFirmware() || !ReadAccessCode())
         return;
     // A PCS told to connect where no server of ours listens would connect to whoever does.
     if (!StartServer()) {
@@ -127,46 +140,47 @@ void UpdateJob::Stop() {
     m_finished = [](int) {
     };
     m_connectBackWait.stop();
+    if (m_firmware)
+        m_firmware->StopHashing();
     m_session.Stop();
     m_aftercare.Stop();
 }
 
+// Nothing is contacted before the file is known to be one worth sending.
 bool UpdateJob::OpenFirmware() {
-    m_firmware = std::make_shared<CFile>();
-    CFileException failure({}, 0);
-    if (m_firmware->Open(m_request.file, CFile::modeRead | CFile::shareExclusive, &failure))
-        return ReportFirmware();
-    const std::string text = Messages::Cli::CannotOpenFirmware + failure.Describe();
-    m_output.Error(text, Event("file_error").Text("text", text));
-    End(kExitUsage);
+    try {
+        m_firmware = std::make_shared<FirmwareImage>(m_request.file);
+    } catch (const CFileException& failure) {
+        RefuseFirmware(Messages::Cli::CannotOpenFirmware + failure.Describe());
+        return false;
+    }
+    if (m_firmware->Size() > 0)
+        return true;
+    RefuseFirmware(m_request.file + Messages::Cli::FirmwareEmpty);
     return false;
 }
 
 // Size and digest first, so the engineer can hold them against the release note.
 bool UpdateJob::ReportFirmware() {
-    const FileSha256Result digest = Sha256OfDescriptor(m_firmware->GetDescriptor());
-    if (!digest.sha256) {
-        m_output.Error(digest.failure, Event("file_error").Text("text", digest.failure));
-        End(kExitUsage);
-        return false;
-    }
-    m_firmwareSha256 = *digest.sha256;
-    const auto size = static_cast<std::int64_t>(m_firmware->GetLength());
-    m_aftercare.SetFirmware({m_request.file, m_firmwareSha256, size});
-    m_output.Report(m_request.file + ": " + std::to_string(size) + " bytes, sha256 " +
-                        m_firmwareSha256,
-                    Event("firmware")
-                        .Text("file", m_request.file)
-                        .Number("size", size)
-                        .Text("sha256", m_firmwareSha256));
+    const std::string& sha256 = m_firmware->Sha256();
+    const std::int64_t size = m_firmware->Size();
+    // The record names the digest of what is sent: a stream starts only while the file is as
+    // it was read for this digest.
+    m_aftercare.SetFirmware({m_request.file, sha256, size});
+    m_output.Report(
+        m_request.file + ": " + std::to_string(size) + " bytes, sha256 " + sha256,
+        Event("firmware").Text("file", m_request.file).Number("size", size).Text("sha256", sha256));
     // A file other than the release's is refused before any PCS is contacted.
-    if (m_request.sha256 && *m_request.sha256 != m_firmwareSha256) {
-        const std::string text = Messages::Cli::DigestDiffers + *m_request.sha256;
-        m_output.Error(text, Event("file_error").Text("text", text).Number("exit", kExitUsage));
-        End(kExitUsage);
+    if (m_request.sha256 && *m_request.sha256 != sha256) {
+        RefuseFirmware(Messages::Cli::DigestDiffers + *m_request.sha256);
         return false;
     }
     return true;
+}
+
+void UpdateJob::RefuseFirmware(const std::string& text) {
+    m_output.Error(text, Event("file_error").Text("text", text).Number("exit", kExitUsage));
+    End(kExitUsage);
 }
 
 bool UpdateJob::ReadAccessCode() {
@@ -266,7 +280,7 @@ void UpdateJob::StartUpdateWhenConnected() {
 
 void UpdateJob::StartUpdate() {
     m_connectBackWait.stop();
-    m_progress.Start(m_session.Granted(), m_firmware->GetLength());
+    m_progress.Start(m_session.Granted(), static_cast<std::uint64_t>(m_firmware->Size()));
     m_session.StartUpdate(m_firmware);
 }
 

@@ -27,7 +27,9 @@ public:
 
 private:
     bool OpenFirmware();
+    void OnFirmwareHashed(FirmwareReading reading, const std::string& failure);
     bool ReportFirmware();
+    void RefuseFirmware(const std::string& text);
     bool ReadAccessCode();
     bool StartServer();
     void StartHandshakes();
@@ -57,8 +59,7 @@ private:
     int m_stopDescriptor;
     Finished m_finished;
     UpdateSession m_session;
-    std::shared_ptr<CFile> m_firmware;
-    std::string m_firmwareSha256;
+    std::shared_ptr<FirmwareImage> m_firmware;
     std::string m_code;
     std::size_t m_nextHandshake = 0;
     bool m_codeChecked = false;

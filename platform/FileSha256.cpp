@@ -1,7 +1,9 @@
 #include "platform/FileSha256.h"
 
-#include <QCryptographicHash>
+#include "platform/FileSha256Steps.h"
+
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -9,26 +11,15 @@
 
 namespace {
 
-constexpr std::size_t kChunkBytes = 64 * 1024;
-
 FileSha256Result Failure(const std::string& what) {
     return {std::nullopt, what + ": " + std::strerror(errno)};
 }
 
 FileSha256Result HashFrom(int descriptor, const std::string& name) {
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    char chunk[kChunkBytes];
-    for (off_t offset = 0;;) {
-        const ssize_t got = ::pread(descriptor, chunk, sizeof chunk, offset);
-        if (got == 0)
-            return {hash.result().toHex().toStdString(), {}};
-        if (got < 0 && errno != EINTR)
-            return Failure("cannot read " + name);
-        if (got > 0) {
-            hash.addData(QByteArrayView(chunk, got));
-            offset += got;
-        }
-    }
+    FileSha256Steps steps(descriptor, name);
+    for (;;)
+        if (std::optional<FileSha256Result> result = steps.Step(SIZE_MAX))
+            return *result;
 }
 
 } // namespace

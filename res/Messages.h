@@ -42,6 +42,9 @@ inline constexpr const char* MaskedAccessCode = "*********";
 inline constexpr const char* ConnectionDown = "Connection down!";
 inline constexpr const char* JournalNotWritten = "Service record not written: ";
 inline constexpr const char* TransferError = "Update failed: Binary file transfer error!";
+inline constexpr const char* FirmwareEmpty = "The firmware file is empty: ";
+inline constexpr const char* FirmwareChangedWhileRead =
+    "The firmware file changed while it was read: ";
 inline constexpr const char* FirmwareSent = "Binary file sent successful!";
 inline constexpr const char* ResetAfterLastByte =
     "Update failed: the PCS reset the connection after the last byte!";
@@ -91,6 +94,11 @@ inline constexpr const char* SummaryDone = " PCS done";
 inline constexpr const char* CannotOpenFirmware = "cannot open the firmware file: ";
 inline constexpr const char* NoPairs = ": no register pair to write";
 inline constexpr const char* DigestDiffers = "the firmware's SHA-256 differs from --sha256 ";
+inline constexpr const char* FirmwareEmpty = ": the firmware file is empty";
+inline constexpr const char* FirmwareChangedWhileRead =
+    ": the firmware file changed while it was read";
+inline constexpr const char* FirmwareChangedSinceRead =
+    "the firmware file changed after its SHA-256 was read: nothing sent";
 inline constexpr const char* SeeHelp = " (see kestrel-cli --help)";
 inline constexpr const char* WouldWrite = "would write ";
 inline constexpr const char* DryRunDone = "dry run: nothing written";

@@ -34,8 +34,7 @@ std::uint32_t LocalAddressOf(const CClientSocket& connection) {
 
 // One update: the file, and one transfer for each PCS that had a connection to send to.
 struct UpdateSession::Update {
-    std::shared_ptr<CFile> firmware;
-    std::optional<FileSnapshot> before;
+    std::shared_ptr<const FirmwareImage> firmware;
     Clock::time_point started = Clock::now();
     std::vector<std::uint32_t> order;
     // The update server's address each PCS connected to, or else was told.
@@ -194,12 +193,10 @@ std::shared_ptr<CClientSocket> UpdateSession::ConnectionSinceGrant(std::uint32_t
     return found;
 }
 
-bool UpdateSession::StartUpdate(std::shared_ptr<CFile> firmware) {
+bool UpdateSession::StartUpdate(std::shared_ptr<const FirmwareImage> firmware) {
     if (m_update)
         return false;
     m_update = std::make_unique<Update>();
-    // The file is read while it is sent: a file rewritten meanwhile reaches the PCS mixed.
-    m_update->before = firmware->GetSnapshot();
     m_update->firmware = std::move(firmware);
     m_update->order = m_grantOrder;
     // Chosen once: a connection accepted meanwhile gets nothing of this update.
@@ -231,9 +228,16 @@ void UpdateSession::StartTransfer(std::uint32_t pcs, std::shared_ptr<CClientSock
         OnTransferFinished(pcs, none);
         return;
     }
-    CFile& file = *m_update->firmware;
+    const FirmwareImage& file = *m_update->firmware;
+    // The digest the engineer checked holds for the file as it was read, not as it is now.
+    if (!file.IsUnchanged()) {
+        FirmwareStreamResult changed;
+        changed.outcome = FirmwareStreamOutcome::FileChanged;
+        OnTransferFinished(pcs, changed);
+        return;
+    }
     auto transfer = std::make_unique<FirmwareTransfer>(
-        file.GetDescriptor(), file.GetLength(), std::move(connection),
+        file.Descriptor(), static_cast<std::uint64_t>(file.Size()), std::move(connection),
         FirmwareTransfer::Limits{m_settings.stallLimit, m_settings.settleLimit},
         FirmwareTransfer::Hooks{[this, pcs](std::uint64_t acknowledged) {
                                     m_listener.OnTransferProgress(pcs, acknowledged);
@@ -252,8 +256,8 @@ void UpdateSession::OnTransferFinished(std::uint32_t pcs, const FirmwareStreamRe
         pcs, result,
         std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - update.started),
         update.local[pcs]};
-    if (result.outcome == FirmwareStreamOutcome::Sent &&
-        !(update.before && update.firmware->IsUnchangedSince(*update.before)))
+    // The file is read while it is sent: a file rewritten meanwhile reaches the PCS mixed.
+    if (result.outcome == FirmwareStreamOutcome::Sent && !update.firmware->IsUnchanged())
         outcome.result.outcome = FirmwareStreamOutcome::FileChanged;
     update.ended[pcs] = outcome;
     // The transfer is reporting its end as its last step: it may go now.

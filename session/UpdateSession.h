@@ -5,7 +5,7 @@
 #pragma once
 
 #include "modbus/AdapterCursor.h"
-#include "platform/File.h"
+#include "platform/FirmwareImage.h"
 #include "server/UpdateServerOwner.h"
 #include "server/serverSocket.h"
 #include "session/FirmwareTransfer.h"
@@ -56,9 +56,10 @@ public:
     std::size_t HandshakesRunning() const { return m_handshakes.size(); }
 
     // Streams the file to every PCS granted access since the last update, each on its newest
-    // open connection accepted after its grant, each at its own pace. The grants are used up,
+    // open connection accepted after its grant, each at its own pace. A stream starts and ends
+    // as sent only while the file is as it was read for its digest. The grants are used up,
     // whatever the outcome. False while an update is under way.
-    bool StartUpdate(std::shared_ptr<CFile> firmware);
+    bool StartUpdate(std::shared_ptr<const FirmwareImage> firmware);
     // The PCS (network order) granted access since the last update, in the order granted.
     const std::vector<std::uint32_t>& Granted() const { return m_grantOrder; }
     bool UpdateRunning() const { return m_update != nullptr; }

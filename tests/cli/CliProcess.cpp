@@ -76,6 +76,12 @@ CliProcess::~CliProcess() {
     errReader_.join();
 }
 
+void CliProcess::Write(const std::string& input) {
+    ThrowIf(input_ < 0 ||
+                ::write(input_, input.data(), input.size()) != static_cast<ssize_t>(input.size()),
+            "write");
+}
+
 void CliProcess::Read(int fd, bool lines) {
     char buffer[4096];
     for (;;) {

@@ -32,6 +32,8 @@ public:
     bool WaitForLine(const std::function<bool(const std::string&)>& match,
                      std::chrono::milliseconds timeout);
     void Signal(int signalNumber);
+    // More standard input, with InputKeptOpen: a line typed once the program has asked.
+    void Write(const std::string& input);
     // The exit status, 128 + signal after a signal; null when it runs past the timeout.
     std::optional<int> WaitForExit(std::chrono::milliseconds timeout);
     std::vector<std::string> Lines() const;

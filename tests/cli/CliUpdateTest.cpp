@@ -48,7 +48,7 @@ protected:
 };
 
 TEST_F(CliUpdate, WholeFilesArriveUnchanged) {
-    for (const std::size_t size : {std::size_t{0}, std::size_t{4097}, std::size_t{3} << 20}) {
+    for (const std::size_t size : {std::size_t{1}, std::size_t{4097}, std::size_t{3} << 20}) {
         SCOPED_TRACE(size);
         StartPcs({"--status-text", "Updating…"});
         const std::filesystem::path firmware = MakeFirmware(size);

@@ -99,6 +99,8 @@ std::filesystem::path FirmwareUpdateFixture::MakeFirmware(std::size_t size) {
 void FirmwareUpdateFixture::ChooseFirmware(const std::filesystem::path& file) {
     m_fileChoice = file.string();
     Click("IDC_CHOOSE_FIRMWARE");
+    // A file of some GiB takes a while to read for its digest.
+    EXPECT_TRUE(WaitUntil([this] { return !m_dialog->IsReadingFirmware(); }, 300s));
 }
 
 std::string FirmwareUpdateFixture::Sha256Of(const std::filesystem::path& file) {

@@ -32,6 +32,7 @@ protected:
     void ConnectPcs(std::vector<std::string> pcsOptions = {});
     std::size_t CountLines(const std::string& line) const;
     std::filesystem::path MakeFirmware(std::size_t size);
+    // Chooses the file and waits until it has been read for its digest.
     void ChooseFirmware(const std::filesystem::path& file);
     static std::string Sha256Of(const std::filesystem::path& file);
     // Of the file's content sent this many times in a row.

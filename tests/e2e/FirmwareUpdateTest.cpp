@@ -33,15 +33,13 @@ TEST_P(FirmwareSizes, ThePcsReceivesTheFileByteForByte) {
     EXPECT_EQ(lines.back(), Messages::WaitForHmi);
     EXPECT_TRUE(IsEnabled("IDC_UPDATE_NOW"));
     EXPECT_EQ(Window()->findChild<QWidget*>("IDC_UPDATE_PROGRESS"), nullptr);
-    if (GetParam() == 0)
-        return;
     const std::optional<PcsSimEvent> received = WaitForFirmware(GetParam());
     ASSERT_TRUE(received);
     EXPECT_EQ(received->Get("sha256"), Sha256Of(firmware));
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, FirmwareSizes,
-                         ::testing::Values(std::size_t{0}, std::size_t{4096}, std::size_t{4097},
+                         ::testing::Values(std::size_t{1}, std::size_t{4096}, std::size_t{4097},
                                            std::size_t{3 * 1024 * 1024 + 123}));
 
 // Another program changes the firmware file while it is being sent.

@@ -96,9 +96,9 @@ TEST_P(TransferWithoutPcs, WithoutAConnectionFromThePcsTheUpdateFails) {
     ExpectReadyForAnotherTry();
 }
 
-// An empty file too: nothing sent is no success when there is no PCS to send to.
+// A one-byte file too: the least there is to send is no success without a PCS to send to.
 INSTANTIATE_TEST_SUITE_P(Sizes, TransferWithoutPcs,
-                         ::testing::Values(std::size_t{10000}, std::size_t{0}));
+                         ::testing::Values(std::size_t{10000}, std::size_t{1}));
 
 // A close request stops the transfer at once, also with a "Connect" under way meanwhile: the
 // PCS's connection is closed before the window object goes, with less than the file sent.

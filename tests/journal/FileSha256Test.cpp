@@ -1,6 +1,7 @@
 // The digest of the files sent to a PCS, against the known answers of FIPS 180-2.
 #include "platform/FileSha256.h"
 #include "JournalFolder.h"
+#include "platform/FileSha256Steps.h"
 
 #include <fcntl.h>
 #include <fstream>
@@ -35,6 +36,26 @@ TEST_F(FileSha256, KnownAnswersByPathAndByDescriptor) {
         const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
         ASSERT_GE(descriptor, 0);
         EXPECT_EQ(Sha256OfDescriptor(descriptor).sha256, known.sha256) << known.name;
+        ::close(descriptor);
+    }
+}
+
+// Read a bounded piece at a time, as the event loop does between other work: the pieces end
+// anywhere in the hash's blocks and the reader's chunks.
+TEST_F(FileSha256, KnownAnswersInBoundedSteps) {
+    for (const KnownAnswer& known : kKnownAnswers) {
+        const std::filesystem::path path = Folder() / known.name;
+        std::ofstream(path, std::ios::binary) << known.content;
+        const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(descriptor, 0);
+        FileSha256Steps steps(descriptor, known.name);
+        std::optional<FileSha256Result> result;
+        std::uint64_t readBefore = 0;
+        while (!(result = steps.Step(1000))) {
+            EXPECT_EQ(steps.BytesRead(), readBefore + 1000) << known.name;
+            readBefore = steps.BytesRead();
+        }
+        EXPECT_EQ(result->sha256, known.sha256) << known.name;
         ::close(descriptor);
     }
 }
