@@ -4,6 +4,7 @@
 
 #include "platform/AsyncSocket.h"
 #include "platform/SecretMemory.h"
+#include "platform/TextCodec.h"
 #include "server/UpdateServerPort.h"
 
 namespace {
@@ -249,6 +250,6 @@ void UpdateSession::ReportClientRefused(sockaddr_in peer) {
     m_listener.OnClientRefused(peer);
 }
 
-void UpdateSession::ReportClientText(const std::string& text) {
-    m_listener.OnClientText(text);
+void UpdateSession::ReportClientText(const sockaddr_in& peer, const std::string& text) {
+    m_listener.OnClientText(peer.sin_addr.s_addr, DisplaySafeText(text));
 }

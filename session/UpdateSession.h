@@ -72,7 +72,7 @@ private:
     bool IsUpdatePeer(const sockaddr_in& peer) override;
     void ReportClientJoin(sockaddr_in peer) override;
     void ReportClientRefused(sockaddr_in peer) override;
-    void ReportClientText(const std::string& text) override;
+    void ReportClientText(const sockaddr_in& peer, const std::string& text) override;
 
     ServerStartOutcome StartServerAt(std::uint32_t local, bool moving);
     bool PlaceServer(std::uint32_t local, int position);
