@@ -42,5 +42,5 @@ void CKestrelDlg::OnClientRefused(const sockaddr_in& peer) {
 }
 
 void CKestrelDlg::OnClientText(std::uint32_t pcs, const std::string& text) {
-    m_listMessages.AddLine(DottedText(OctetsFromNetworkOrder(pcs)) + ": " + text);
+    m_listMessages.QueueLine(DottedText(OctetsFromNetworkOrder(pcs)) + ": " + text);
 }
