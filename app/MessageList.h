@@ -16,8 +16,8 @@
 class MessageList {
 public:
     static constexpr int kMostLines = 10000;
-    // A flood of texts costs the list at most ten updates a second, and an engineer still
-    // sees each text as it comes.
+    // A flood of texts costs the list one update a tenth of a second or a thousand texts,
+    // whichever comes first, and an engineer still sees each text as it comes.
     static constexpr std::chrono::milliseconds kQueueDelay{100};
     static constexpr std::size_t kMostQueued = 1000;
 
