@@ -62,7 +62,7 @@ private:
     void OnServerStarted(ServerStartOutcome outcome, std::uint32_t local, bool moving) override;
     void OnClientJoined(const sockaddr_in& peer) override;
     void OnClientRefused(const sockaddr_in& peer) override;
-    void OnClientText(const std::string& text) override;
+    void OnClientText(std::uint32_t pcs, const std::string& text) override;
     void OnCodeAccepted() override;
     void OnServerPlaced(std::uint32_t local, bool moved) override;
     void OnServerMoving(std::uint32_t local) override;

@@ -41,6 +41,6 @@ void CKestrelDlg::OnClientRefused(const sockaddr_in& peer) {
     m_listMessages.AddRefusal(DottedText(OctetsFromNetworkOrder(peer.sin_addr.s_addr)));
 }
 
-void CKestrelDlg::OnClientText(const std::string& text) {
-    m_listMessages.AddLine(text);
+void CKestrelDlg::OnClientText(std::uint32_t pcs, const std::string& text) {
+    m_listMessages.QueueLine(DottedText(OctetsFromNetworkOrder(pcs)) + ": " + text);
 }

@@ -28,7 +28,7 @@ private:
     void OnServerStarted(ServerStartOutcome, std::uint32_t, bool) override {}
     void OnClientJoined(const sockaddr_in&) override {}
     void OnClientRefused(const sockaddr_in&) override {}
-    void OnClientText(const std::string&) override {}
+    void OnClientText(std::uint32_t, const std::string&) override {}
     void OnCodeAccepted() override {}
     void OnServerPlaced(std::uint32_t, bool) override {}
     void OnServerMoving(std::uint32_t) override {}

@@ -304,8 +304,10 @@ void UpdateJob::OnClientRefused(const sockaddr_in& peer) {
     m_output.Report(RefusedPeerWords(peer.sin_addr.s_addr), Event("refused").Text("peer", address));
 }
 
-void UpdateJob::OnClientText(const std::string& text) {
-    m_output.Report(text, Event("pcs_text").Text("text", text));
+void UpdateJob::OnClientText(std::uint32_t pcs, const std::string& text) {
+    const std::string address = FormatIpv4(pcs);
+    m_output.Report(address + ": " + text,
+                    Event("pcs_text").Text("pcs", address).Text("text", text));
 }
 
 void UpdateJob::OnServerPlaced(std::uint32_t, bool moved) {

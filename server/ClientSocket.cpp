@@ -15,7 +15,7 @@ void CClientSocket::OnReceive(int errorCode) {
     // The text ends at its first zero byte; what a failed receive gives is an empty line.
     if (m_pOwner)
         m_pOwner->ReportClientText(
-            Gbk936ToUtf8(std::string_view(buffer.data(), std::strlen(buffer.data()))));
+            m_peer, Gbk936ToUtf8(std::string_view(buffer.data(), std::strlen(buffer.data()))));
     CSocket::OnReceive(errorCode);
 }
 

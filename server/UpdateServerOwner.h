@@ -12,6 +12,6 @@ public:
     virtual bool IsUpdatePeer(const sockaddr_in& peer) = 0;
     virtual void ReportClientJoin(sockaddr_in peer) = 0;
     virtual void ReportClientRefused(sockaddr_in peer) = 0;
-    // A text that a connected PCS sent, already in UTF-8.
-    virtual void ReportClientText(const std::string& text) = 0;
+    // A text that the connected `peer` sent, already in UTF-8.
+    virtual void ReportClientText(const sockaddr_in& peer, const std::string& text) = 0;
 };

@@ -4,6 +4,7 @@
 
 #include "platform/AsyncSocket.h"
 #include "platform/SecretMemory.h"
+#include "platform/TextCodec.h"
 #include "server/UpdateServerPort.h"
 
 namespace {
@@ -299,6 +300,8 @@ void UpdateSession::ReportClientRefused(sockaddr_in peer) {
     m_listener.OnClientRefused(peer);
 }
 
-void UpdateSession::ReportClientText(const std::string& text) {
-    m_listener.OnClientText(text);
+// Escaped once here for every front end, the JSON events too: JSON's own escapes vanish
+// again in a script that prints the field (jq -r), and a raw escape would reach its terminal.
+void UpdateSession::ReportClientText(const sockaddr_in& peer, const std::string& text) {
+    m_listener.OnClientText(peer.sin_addr.s_addr, DisplaySafeText(text));
 }

@@ -82,7 +82,7 @@ private:
     bool IsUpdatePeer(const sockaddr_in& peer) override;
     void ReportClientJoin(sockaddr_in peer) override;
     void ReportClientRefused(sockaddr_in peer) override;
-    void ReportClientText(const std::string& text) override;
+    void ReportClientText(const sockaddr_in& peer, const std::string& text) override;
 
     struct Grant {
         // The address the PCS was told to connect back to (network order).

@@ -29,8 +29,9 @@ public:
     virtual void OnServerStarted(ServerStartOutcome outcome, std::uint32_t local, bool moving) = 0;
     virtual void OnClientJoined(const sockaddr_in& peer) = 0;
     virtual void OnClientRefused(const sockaddr_in& peer) = 0;
-    // A text that a connected PCS sent, already in UTF-8.
-    virtual void OnClientText(const std::string& text) = 0;
+    // A text that a connected PCS (network order) sent, in UTF-8 and safe to show as it is:
+    // its control characters come escaped (see DisplaySafeText).
+    virtual void OnClientText(std::uint32_t pcs, const std::string& text) = 0;
 
     virtual void OnCodeAccepted() = 0;
     // The PCS answered the update server's own address (moved false) or another one, where

@@ -96,6 +96,36 @@ TEST_F(CliUpdate, JsonEventsTellEveryStep) {
     ExpectOwnWords(run.lines);
 }
 
+// Clear screen, a window title ended by BEL and a clipboard write, then plain words.
+constexpr const char* kControlTextHex = "1b5b324a1b5d303b6f776e6564071b5d35323b633b623364310749";
+constexpr const char* kControlTextShown = "\\x1b[2J\\x1b]0;owned\\x07\\x1b]52;c;b3d1\\x07I";
+
+TEST_F(CliUpdate, APcsTextReachesNoTerminalRawAndNamesItsPcs) {
+    for (const bool json : {false, true}) {
+        SCOPED_TRACE(json ? "json" : "lines");
+        StartPcs({"--status-hex", kControlTextHex});
+        const std::filesystem::path firmware = MakeFirmware(200000);
+        std::vector<std::string> arguments{"update", m_pcsAddress, firmware.string()};
+        if (json)
+            arguments.insert(arguments.begin(), "--json");
+        const CliRun run = RunCli(arguments, kAccessCode + "\n");
+        EXPECT_EQ(run.status, 0) << run.errorText;
+        for (const std::string& line : run.lines)
+            EXPECT_EQ(line.find_first_of("\x1b\x07"), std::string::npos) << line;
+        if (json) {
+            const auto texts = Named(run.lines, "pcs_text");
+            ASSERT_EQ(texts.size(), 1u);
+            EXPECT_EQ(texts[0].at("pcs"), m_pcsAddress);
+            EXPECT_EQ(texts[0].at("text"), kControlTextShown);
+        } else {
+            EXPECT_EQ(std::count(run.lines.begin(), run.lines.end(),
+                                 m_pcsAddress + ": " + kControlTextShown),
+                      1);
+        }
+        m_pcs.reset();
+    }
+}
+
 struct FailedHandshakeCase {
     const char* name;
     bool pcsListens;

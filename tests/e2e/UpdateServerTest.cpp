@@ -174,7 +174,7 @@ TEST_F(UpdateServer, RepeatedRefusalsOfOneAddressShowAsOneLineWithACount) {
 struct StatusTextCase {
     const char* name;
     std::vector<std::string> pcsOptions;
-    std::vector<std::string> lines;
+    std::vector<std::string> lines; // each after "<PCS>: "
 };
 
 void PrintTo(const StatusTextCase& sent, std::ostream* out) {
@@ -198,7 +198,10 @@ TEST_P(StatusTexts, BecomeLinesOfTheMessageList) {
         << ::testing::PrintToString(MessageLines());
     // Whatever would wrongly follow comes at once with the same piece.
     WaitUntil([] { return false; }, 200ms);
-    EXPECT_EQ(LinesAfterJoin(), GetParam().lines);
+    std::vector<std::string> named;
+    for (const std::string& line : GetParam().lines)
+        named.push_back(m_pcsAddress + ": " + line);
+    EXPECT_EQ(LinesAfterJoin(), named);
 }
 
 std::string Alphabet(std::size_t length) {
@@ -216,7 +219,11 @@ INSTANTIATE_TEST_SUITE_P(
             {"--status-text", Alphabet(120)},
             {Alphabet(120).substr(0, 50), Alphabet(120).substr(50, 50), Alphabet(120).substr(100)}},
         StatusTextCase{"GbkChinese", {"--status-hex", "C9FDBCB6B3C9B9A6"}, {"升级成功"}},
-        StatusTextCase{"ZeroByteEndsTheLine", {"--status-hex", "4F4B00585858"}, {"OK"}}),
+        StatusTextCase{"ZeroByteEndsTheLine", {"--status-hex", "4F4B00585858"}, {"OK"}},
+        // Clear screen, then a window title ended by BEL.
+        StatusTextCase{"ControlsEscaped",
+                       {"--status-hex", "1b5b324a1b5d303b6f776e656407"},
+                       {"\\x1b[2J\\x1b]0;owned\\x07"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -7,6 +7,9 @@
 
 class StatusTextTally {
 public:
+    // The lines of the PCS's text start "<pcs>: ".
+    explicit StatusTextTally(const std::string& pcs) : m_prefix(pcs + ": ") {}
+
     // Lines of anything else (joins, refusals) are passed over.
     void Add(const std::string& line);
 
@@ -17,6 +20,7 @@ public:
     bool InOrder() const { return m_inOrder; }
 
 private:
+    std::string m_prefix;
     std::size_t m_characters = 0;
     std::size_t m_lines = 0;
     std::size_t m_longestLine = 0;

@@ -50,7 +50,7 @@ protected:
     void ExpectEveryCharacterShown(std::size_t flood) {
         StartPcs({"--status-flood", std::to_string(flood)});
         OpenWindow({UniqueLoopbackAddress(2)});
-        StatusTextTally tally;
+        StatusTextTally tally(m_pcsAddress);
         auto* list = Find<QListWidget>("IDC_MESSAGES");
         ASSERT_NE(list, nullptr);
         QObject::connect(list->model(), &QAbstractItemModel::rowsInserted,
@@ -103,7 +103,7 @@ TEST_F(UpdateServerLoad, TheMessageListKeepsOnlyItsNewestLines) {
     ASSERT_EQ(lines.size(), static_cast<std::size_t>(MessageList::kMostLines));
     // The oldest lines (the password line, the join) are gone; the newest are status text.
     EXPECT_EQ(CountLines(m_pcsAddress + Messages::ClientJoined), 0u);
-    StatusTextTally kept;
+    StatusTextTally kept(m_pcsAddress);
     for (const std::string& line : lines)
         kept.Add(line);
     EXPECT_EQ(kept.Lines(), lines.size());
