@@ -116,6 +116,8 @@ TEST_F(CliJournal, AnUnwritableRecordChangesNoExitStatus) {
         EXPECT_EQ(run.status, 0) << run.errorText;
         EXPECT_EQ(Occurrences(run.errorText, Messages::Cli::JournalNotWritten), 1u)
             << run.errorText;
+        // Said once, then why: the reason does not say again that nothing was written.
+        EXPECT_EQ(Occurrences(run.errorText, "not written"), 1u) << run.errorText;
     }
 }
 

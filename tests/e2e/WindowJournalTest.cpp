@@ -6,6 +6,7 @@
 #include "res/Messages.h"
 
 #include <algorithm>
+#include <cstring>
 #include <fstream>
 
 namespace {
@@ -72,11 +73,19 @@ TEST_F(WindowJournal, AnUnwritableRecordIsSaidOnceAndTheUpdatesGoOn) {
     UpdateWith(MakeFirmware(4000));
     EXPECT_EQ(CountLines(Messages::FirmwareSent), 2u);
     const std::vector<std::string> lines = MessageLines();
+    const auto said = std::find_if(lines.begin(), lines.end(), [](const std::string& line) {
+        return line.rfind(Messages::JournalNotWritten, 0) == 0;
+    });
     EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
                             [](const std::string& line) {
                                 return line.rfind(Messages::JournalNotWritten, 0) == 0;
                             }),
               1);
+    // The reason after the words does not say again that nothing was written.
+    ASSERT_NE(said, lines.end());
+    EXPECT_EQ(said->find("not written", std::strlen(Messages::JournalNotWritten)),
+              std::string::npos)
+        << *said;
 }
 
 } // namespace
