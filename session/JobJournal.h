@@ -1,6 +1,6 @@
 // Turns the outcome of a firmware update, a refused access or a batch run on one PCS into its
-// line of the service record; both front ends call it, one call per outcome. Nothing of the access code
-// reaches it.
+// line of the service record; both front ends call it, one call per outcome. Nothing of the
+// access code reaches it.
 #pragma once
 
 #include "journal/JournalRecord.h"
