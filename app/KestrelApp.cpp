@@ -12,6 +12,9 @@ BOOL CKestrelApp::InitInstance() {
     m_pMainWnd = &mainWindow;
     mainWindow.DoModal();
     m_pMainWnd = nullptr;
+    // Closed by a signal: the status says which, as it would have without the window's stop.
+    if (const int signal = mainWindow.StopSignal())
+        AfxEndProcess(128 + signal);
     // The window has closed: the program ends instead of running a loop of its own.
     return FALSE;
 }

@@ -8,6 +8,7 @@
 #include "platform/FirmwareImage.h"
 #include "platform/IpAddressCtrl.h"
 #include "platform/ProgressCtrl.h"
+#include "platform/StopSignals.h"
 #include "session/BatchSession.h"
 #include "session/JobFile.h"
 #include "session/UpdateSession.h"
@@ -30,6 +31,8 @@ public:
     bool IsAccessArmed() const;
     // Whether the chosen firmware file is still being read for its digest.
     bool IsReadingFirmware() const { return m_firmwareImage && m_firmwareImage->IsHashing(); }
+    // The signal that closed the window, or 0.
+    int StopSignal() const { return m_stopSignals ? m_stopSignals->Caught() : 0; }
 
     std::string m_strFirmwareName;
     std::string m_strFirmwarePath;
@@ -92,6 +95,8 @@ private:
 
     std::unique_ptr<UpdateSession> m_updateSession;
     std::unique_ptr<BatchSession> m_batchSession;
+    // SIGTERM, SIGINT and SIGHUP close the window as its close box does.
+    std::unique_ptr<StopSignals> m_stopSignals;
     std::unique_ptr<CProgressCtrl> m_progress;
     std::map<std::uint32_t, std::uint64_t> m_acknowledged; // of each PCS still receiving
     bool m_bAccessArmed = false;

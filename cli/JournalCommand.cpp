@@ -10,34 +10,50 @@ void Say(std::FILE* stream, const std::string& line) {
     std::fprintf(stream, "kestrel-cli: %s\n", line.c_str());
 }
 
-void PrintJson(const std::vector<const JournalEntry*>& entries, std::FILE* out) {
-    for (const JournalEntry* entry : entries)
-        std::fprintf(out, "%s\n", entry->line.c_str());
+// Each matching line as it is read: nothing is held.
+void PrintJson(JournalFiles& files, const JournalFiles::OnDamage& sayDamage,
+               const JournalQuery& query, std::FILE* out) {
+    files.Read(
+        [&](const JournalEntry& entry) {
+            if (MatchesJournalQuery(entry.record, query))
+                std::fprintf(out, "%s\n", entry.line.c_str());
+        },
+        sayDamage);
 }
 
-void PrintTable(const std::vector<const JournalEntry*>& entries, std::FILE* out) {
-    std::vector<JournalRecord> records;
-    for (const JournalEntry* entry : entries)
-        records.push_back(entry->record);
-    std::fputs(FormatJournalTable(records).c_str(), out);
+// One reading for the columns' widths, another for the rows.
+void PrintTable(JournalFiles& files, const JournalFiles::OnDamage& sayDamage,
+                const JournalQuery& query, std::FILE* out) {
+    JournalTable table;
+    files.Read(
+        [&](const JournalEntry& entry) {
+            if (MatchesJournalQuery(entry.record, query))
+                table.Measure(entry.record);
+        },
+        sayDamage);
+    std::fputs(table.Header().c_str(), out);
+    files.Read(
+        [&](const JournalEntry& entry) {
+            if (MatchesJournalQuery(entry.record, query))
+                std::fputs(table.Row(entry.record).c_str(), out);
+        },
+        [](const DamagedJournalLine&) {});
 }
 
 } // namespace
 
 int RunJournalCommand(const JournalCommandOptions& options, std::FILE* out, std::FILE* err) {
-    const JournalFilesReading read = ReadJournalFiles(options.path);
-    for (const DamagedJournalLine& damaged : read.reading.damaged)
+    JournalFiles files(options.path);
+    const JournalFiles::OnDamage sayDamage = [err](const DamagedJournalLine& damaged) {
         Say(err, DescribeDamage(damaged));
-    for (const std::string& failure : read.failures)
-        Say(err, failure);
-    std::vector<const JournalEntry*> matching;
-    for (const JournalEntry& entry : read.reading.entries)
-        if (MatchesJournalQuery(entry.record, options.query))
-            matching.push_back(&entry);
+    };
     if (options.json)
-        PrintJson(matching, out);
+        PrintJson(files, sayDamage, options.query, out);
     else
-        PrintTable(matching, out);
+        PrintTable(files, sayDamage, options.query, out);
+    const std::vector<std::string> failures = files.Failures();
+    for (const std::string& failure : failures)
+        Say(err, failure);
     std::fflush(out);
-    return read.failures.empty() ? kExitDone : kExitFailed;
+    return failures.empty() ? kExitDone : kExitFailed;
 }

@@ -12,6 +12,7 @@ struct JournalCommandOptions {
     bool json = false; // the matching records' own lines instead of a table
 };
 
-// Damaged lines and unreadable files are named on err and passed over. Returns
-// kExitFailed when a file that is there could not be read, else kExitDone.
+// Reads the files as a stream, however large. Damaged and over-long lines and unreadable
+// files are named on err and passed over. Returns kExitFailed when a file that is there could
+// not be read, else kExitDone.
 int RunJournalCommand(const JournalCommandOptions& options, std::FILE* out, std::FILE* err);

@@ -26,6 +26,11 @@ public:
     void SetFirmware(JobFile firmware) { m_firmware = std::move(firmware); }
     // True when the PCS is watched: its outcome is known only once the watch has ended.
     bool TransferFinished(const PcsTransferOutcome& outcome);
+    // A PCS the handshake gave no access gets its line here too: one journal says a failure
+    // to write once.
+    void RecordNoAccess(const HandshakeOutcome& outcome) {
+        m_journal.RecordNoAccess(outcome, m_firmware);
+    }
     // Once every watch has ended, at once when none runs; `worst` is theirs alone.
     void WhenSettled(Settled settled);
     // Ends every watch at once, recording the transfers watched without their ending;

@@ -253,6 +253,7 @@ void UpdateJob::OnHandshakeFinished(const HandshakeOutcome& outcome) {
                               .Flag("access_sent", sent)
                               .Text("local", outcome.adapterAddress));
     if (!sent) {
+        m_aftercare.RecordNoAccess(outcome);
         m_worst = WorseStatus(m_worst, kExitFailed);
         m_summary.Add(FormatIpv4(outcome.pcs), "no access", 0, std::chrono::milliseconds(0),
                       kExitFailed);

@@ -70,7 +70,10 @@ void WriteJob::Start() {
     WriteToNextPcs();
 }
 
+// A run stopped part way has written registers already: its record says how many.
 void WriteJob::Stop() {
+    if (m_session.Running())
+        m_journal.RecordBatchStopped(m_request.pcs[m_pcs], m_session.PairsWritten());
     m_session.Stop();
     m_finished = [](int) {
     };

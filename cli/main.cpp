@@ -7,11 +7,11 @@
 #include "cli/JournalCommand.h"
 #include "cli/Preflight.h"
 #include "cli/RequestedList.h"
-#include "cli/StopSignals.h"
 #include "cli/UpdateJob.h"
 #include "cli/WriteJob.h"
 #include "journal/JournalPath.h"
 #include "platform/ProgramStart.h"
+#include "platform/StopSignals.h"
 #include "res/Messages.h"
 
 #include <QCoreApplication>

@@ -7,8 +7,9 @@
 
 namespace {
 
-constexpr std::size_t kColumns = 7;
+constexpr std::size_t kColumns = JournalTable::kColumns;
 using Row = std::array<std::string, kColumns>;
+using Widths = std::array<std::size_t, kColumns>;
 
 const Row kHeader{"TIME", "PCS", "JOB", "FILE", "OUTCOME", "BYTES/PAIRS", "SECONDS"};
 // The figures line up on their right.
@@ -47,7 +48,12 @@ std::size_t Width(const std::string& cell) {
     return static_cast<std::size_t>(QString::fromStdString(cell).size());
 }
 
-std::string Line(const Row& row, const std::array<std::size_t, kColumns>& widths) {
+void Widen(Widths& widths, const Row& row) {
+    for (std::size_t column = 0; column < kColumns; ++column)
+        widths[column] = std::max(widths[column], Width(row[column]));
+}
+
+std::string Line(const Row& row, const Widths& widths) {
     std::string line;
     for (std::size_t column = 0; column < kColumns; ++column) {
         const std::string padding(widths[column] - Width(row[column]), ' ');
@@ -61,16 +67,28 @@ std::string Line(const Row& row, const std::array<std::size_t, kColumns>& widths
 
 } // namespace
 
+JournalTable::JournalTable() {
+    Widen(m_widths, kHeader);
+}
+
+void JournalTable::Measure(const JournalRecord& record) {
+    Widen(m_widths, RowOf(record));
+}
+
+std::string JournalTable::Header() const {
+    return Line(kHeader, m_widths);
+}
+
+std::string JournalTable::Row(const JournalRecord& record) const {
+    return Line(RowOf(record), m_widths);
+}
+
 std::string FormatJournalTable(const std::vector<JournalRecord>& records) {
-    std::vector<Row> rows{kHeader};
+    JournalTable table;
     for (const JournalRecord& record : records)
-        rows.push_back(RowOf(record));
-    std::array<std::size_t, kColumns> widths{};
-    for (const Row& row : rows)
-        for (std::size_t column = 0; column < kColumns; ++column)
-            widths[column] = std::max(widths[column], Width(row[column]));
-    std::string table;
-    for (const Row& row : rows)
-        table += Line(row, widths);
-    return table;
+        table.Measure(record);
+    std::string text = table.Header();
+    for (const JournalRecord& record : records)
+        text += table.Row(record);
+    return text;
 }

@@ -3,8 +3,24 @@
 
 #include "journal/JournalRecord.h"
 
+#include <array>
 #include <string>
 #include <vector>
+
+// Measured first, record by record, then laid out row by row: a table of any length is made
+// without holding its records.
+class JournalTable {
+public:
+    static constexpr std::size_t kColumns = 7;
+
+    JournalTable();
+    void Measure(const JournalRecord& record);
+    std::string Header() const;
+    std::string Row(const JournalRecord& record) const;
+
+private:
+    std::array<std::size_t, kColumns> m_widths{};
+};
 
 // A header row, then the records; columns are as wide as their widest cell. Control
 // characters in a cell become '?', so that a file name cannot drive the terminal.

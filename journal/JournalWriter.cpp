@@ -14,8 +14,8 @@ JournalWriteResult JournalWriter::Append(const JournalRecord& record) const noex
             AppendToPrivateFile(m_path, FormatJournalLine(record) + '\n', m_rotateAtBytes);
         if (result.status == AppendStatus::Appended)
             return {true, {}};
-        return {false, "the service record was not written: " + result.failure};
+        return {false, result.failure};
     } catch (const std::exception& error) {
-        return {false, std::string("the service record was not written: ") + error.what()};
+        return {false, error.what()};
     }
 }

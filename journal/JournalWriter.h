@@ -9,7 +9,8 @@
 
 struct JournalWriteResult {
     bool written = false;
-    std::string reason; // when not written: one line, for the front end to say once
+    // When not written: why, one line, which the front end says once after its own words.
+    std::string reason;
 };
 
 class JournalWriter {

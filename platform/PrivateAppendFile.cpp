@@ -1,5 +1,7 @@
 #include "platform/PrivateAppendFile.h"
 
+#include "platform/PathRefusal.h"
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -54,9 +56,9 @@ AppendResult MakeFolders(const std::filesystem::path& folder) {
 
 AppendResult Refusal(const struct stat& status, const std::string& path) {
     if (S_ISLNK(status.st_mode))
-        return {AppendStatus::PathIsSymlink, path + " is a symbolic link"};
+        return {AppendStatus::PathIsSymlink, SymlinkRefusal(path)};
     if (!S_ISREG(status.st_mode))
-        return {AppendStatus::PathNotRegular, path + " is not a regular file"};
+        return {AppendStatus::PathNotRegular, NotRegularRefusal(path)};
     if (status.st_uid != ::geteuid())
         return {AppendStatus::PathNotOwned, path + " belongs to another user"};
     return kFine;
@@ -73,14 +75,12 @@ AppendResult OpenChecked(const std::string& path, Descriptor& file) {
     } else if (errno != ENOENT) {
         return Failed("cannot examine", path);
     }
-    file.Reset(
-        ::open(path.c_str(),
-               O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_NONBLOCK,
-               S_IRUSR | S_IWUSR));
+    file.Reset(::open(path.c_str(),
+                      O_RDWR | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_NONBLOCK,
+                      S_IRUSR | S_IWUSR));
     if (file.Get() < 0)
-        return errno == ELOOP
-                   ? AppendResult{AppendStatus::PathIsSymlink, path + " is a symbolic link"}
-                   : Failed("cannot open", path);
+        return errno == ELOOP ? AppendResult{AppendStatus::PathIsSymlink, SymlinkRefusal(path)}
+                              : Failed("cannot open", path);
     if (::fstat(file.Get(), &status) != 0)
         return Failed("cannot examine", path);
     return Refusal(status, path);
@@ -130,6 +130,24 @@ AppendResult WriteOnce(int descriptor, std::string_view bytes, const std::string
     return kFine;
 }
 
+// A line cut short, by a full disk say, would swallow the next one whole.
+bool EndsMidLine(int descriptor) {
+    struct stat status {};
+    char last = '\n';
+    return ::fstat(descriptor, &status) == 0 && status.st_size > 0 &&
+           ::pread(descriptor, &last, 1, status.st_size - 1) == 1 && last != '\n';
+}
+
+// Under the lock, so that no other writer's line comes between the look at the end and the
+// write; the line end that closes a fragment goes in the same write as the line.
+AppendResult WriteLine(int descriptor, std::string_view bytes, const std::string& path) {
+    if (!LockWhole(descriptor))
+        return Failed("cannot lock", path);
+    if (!EndsMidLine(descriptor))
+        return WriteOnce(descriptor, bytes, path);
+    return WriteOnce(descriptor, '\n' + std::string(bytes), path);
+}
+
 } // namespace
 
 AppendResult AppendToPrivateFile(const std::string& path, std::string_view bytes,
@@ -149,6 +167,6 @@ AppendResult AppendToPrivateFile(const std::string& path, std::string_view bytes
                 return moved;
         }
         if (next == NextStep::Write)
-            return WriteOnce(file.Get(), bytes, path);
+            return WriteLine(file.Get(), bytes, path);
     }
 }

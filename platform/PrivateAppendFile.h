@@ -13,7 +13,8 @@ struct AppendResult {
 };
 
 // Appends the bytes in one write() to the file opened with O_APPEND, so that lines of two
-// programs never interleave. The file is made 0600 and its missing folders 0700. A file that
+// programs never interleave. A file that ends inside a line (one cut short) gets its line end
+// first, in the same write. The file is made 0600 and its missing folders 0700. A file that
 // holds rotateAtBytes or more first becomes path + ".1", replacing the older one. Refuses a
 // path that is a symlink, no regular file or another user's, as the settings file does.
 AppendResult AppendToPrivateFile(const std::string& path, std::string_view bytes,

@@ -33,6 +33,9 @@ public:
     // Writes every pair over the link. False while a run or an opening is under way.
     bool Run(RegisterList pairs);
     bool Busy() const { return m_opening || m_running; }
+    bool Running() const { return m_running; }
+    // The pairs of the run under way, or of the last one, that the PCS has confirmed.
+    int PairsWritten() const { return static_cast<int>(m_next); }
     // Ends the opening or the run at once; nothing more is sent.
     void Stop();
     void SetFrameTap(ModbusLink::FrameTap tap) { m_hBatchSocket.SetFrameTap(std::move(tap)); }

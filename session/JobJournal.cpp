@@ -56,6 +56,13 @@ std::pair<const char*, const char*> TransferWords(FirmwareStreamOutcome outcome)
     return {"failed", Messages::TransferError};
 }
 
+// The window's words for the ending; a server that could not be placed said so itself.
+const char* NoAccessText(HandshakeEnding ending) {
+    if (ending == HandshakeEnding::ServerNotListening)
+        return Messages::ServerEstablishFailed;
+    return HandshakeEndingText(ending);
+}
+
 // A PCS that did not come back after its update has failed, however well it took the file.
 void AddComeback(JournalRecord& record, const ComebackOutcome& back) {
     JournalBack journalBack{std::nullopt, ComebackText(back)};
@@ -110,6 +117,24 @@ void JobJournal::RecordUnreached(std::uint32_t pcs, const std::string& message) 
     JournalRecord record = BatchRecord(pcs, 0);
     record.outcome = "failed";
     record.message = message;
+    Append(record);
+}
+
+void JobJournal::RecordBatchStopped(std::uint32_t pcs, int pairsWritten) {
+    JournalRecord record = BatchRecord(pcs, pairsWritten);
+    record.outcome = "stopped";
+    record.message = Messages::Cli::BatchStopped;
+    Append(record);
+}
+
+void JobJournal::RecordNoAccess(const HandshakeOutcome& outcome, const JobFile& firmware) {
+    if (outcome.ending == HandshakeEnding::AccessSent || outcome.ending == HandshakeEnding::Stopped)
+        return;
+    JournalRecord record = Common(outcome.pcs, firmware);
+    record.job = JournalJob::Firmware;
+    record.fileBytes = firmware.bytes;
+    record.outcome = "failed";
+    record.message = NoAccessText(outcome.ending);
     Append(record);
 }
 

@@ -1,11 +1,12 @@
-// Turns the outcome of a firmware update or a batch run on one PCS into its line of the
-// service record; both front ends call it, one call per outcome. Nothing of the access code
-// reaches it.
+// Turns the outcome of a firmware update, a refused access or a batch run on one PCS into its
+// line of the service record; both front ends call it, one call per outcome. Nothing of the
+// access code reaches it.
 #pragma once
 
 #include "journal/JournalRecord.h"
 #include "modbus/BatchRunOutcome.h"
 #include "modbus/ComebackOutcome.h"
+#include "modbus/HandshakeOutcome.h"
 #include "session/JobFile.h"
 #include "session/UpdateSessionListener.h"
 
@@ -29,6 +30,11 @@ public:
     void RecordBatch(std::uint32_t pcs, const BatchRunOutcome& outcome);
     // A batch run that never began: the link to the PCS did not open.
     void RecordUnreached(std::uint32_t pcs, const std::string& message);
+    // A batch run stopped part way, with the pairs the PCS had confirmed by then.
+    void RecordBatchStopped(std::uint32_t pcs, int pairsWritten);
+    // A handshake that gave the PCS no access, so no update for it: the firmware it was meant
+    // for. Nothing for one that gave access or was stopped before it ended.
+    void RecordNoAccess(const HandshakeOutcome& outcome, const JobFile& firmware);
 
 private:
     JournalRecord Common(std::uint32_t pcs, const JobFile& file) const;

@@ -124,6 +124,68 @@ TEST_F(CliJournal, AnUnwritableRecordChangesNoExitStatus) {
         EXPECT_EQ(run.status, 0) << run.errorText;
         EXPECT_EQ(Occurrences(run.errorText, Messages::Cli::JournalNotWritten), 1u)
             << run.errorText;
+        // Said once, then why: the reason does not say again that nothing was written.
+        EXPECT_EQ(Occurrences(run.errorText, "not written"), 1u) << run.errorText;
+    }
+}
+
+// Stopped part way, a run has written registers already: its record says how many. The PCS
+// confirmed each one the run reported.
+TEST_F(CliJournal, AWriteStoppedPartWayRecordsThePairsWrittenAsStopped) {
+    constexpr int kPairs = 200; // 20 s of pauses: the signal comes long before the end
+    StartPcs();
+    std::string list;
+    for (int pair = 0; pair < kPairs; ++pair)
+        list += std::to_string(4096 + pair) + "\n" + std::to_string(pair) + "\n";
+    CliProcess cli({"--json", "write", m_pcsAddress, WriteFile("long.ini", list).string()}, "");
+    ASSERT_TRUE(cli.WaitForLine([](const std::string& l) { return IsEvent(l, "write"); }, 20s));
+    cli.Signal(SIGTERM);
+    EXPECT_EQ(cli.WaitForExit(10s), 143);
+    const std::size_t reported = Named(cli.Lines(), "write").size();
+    const std::vector<JournalRecord> records = Records();
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].job, JournalJob::Batch);
+    EXPECT_EQ(records[0].pcsAddress, m_pcsAddress);
+    EXPECT_EQ(records[0].outcome, "stopped");
+    EXPECT_EQ(records[0].message, Messages::Cli::BatchStopped);
+    EXPECT_EQ(records[0].pairsInFile, kPairs);
+    EXPECT_EQ(records[0].pairsWritten, static_cast<std::int64_t>(reported));
+    EXPECT_LT(records[0].pairsWritten, kPairs);
+}
+
+// A PCS turned down at the access step has its line, with the firmware it was meant to get.
+TEST_F(CliJournal, AHandshakeThatGivesNoAccessLeavesARecord) {
+    const struct {
+        const char* name;
+        bool pcsListens;
+        bool wrongCode;
+        const char* message;
+    } cases[] = {
+        {"wrong code", true, true, Messages::WrongPassword},
+        {"nothing listening", false, false, Messages::HandshakeTimeout},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.name);
+        m_pcs.reset();
+        if (each.pcsListens)
+            StartPcs();
+        std::filesystem::remove(JournalFile());
+        std::string code = kAccessCode;
+        if (each.wrongCode)
+            code.back() = code.back() == '0' ? '1' : '0';
+        const std::filesystem::path firmware = MakeFirmware(10);
+        const CliRun run = RunCli({"update", m_pcsAddress, firmware.string()}, code + "\n");
+        EXPECT_EQ(run.status, 1) << run.errorText;
+        const std::vector<JournalRecord> records = Records();
+        ASSERT_EQ(records.size(), 1u);
+        EXPECT_EQ(records[0].job, JournalJob::Firmware);
+        EXPECT_EQ(records[0].pcsAddress, m_pcsAddress);
+        EXPECT_EQ(records[0].fileName, firmware.filename().string());
+        EXPECT_EQ(records[0].fileSha256, Sha256Of(firmware));
+        EXPECT_EQ(records[0].bytesAcknowledged, 0);
+        EXPECT_EQ(records[0].outcome, "failed");
+        EXPECT_EQ(records[0].message, each.message);
+        EXPECT_EQ(FileLines(JournalFile()).at(0).find(code), std::string::npos);
     }
 }
 

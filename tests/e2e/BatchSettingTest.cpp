@@ -90,6 +90,38 @@ TEST_F(BatchSetting, ARunLeavesItsRecordWithTheListsDigest) {
     EXPECT_FALSE(std::getline(file, line)) << line;
 }
 
+// Closing the window stops a run part way; its record keeps what the PCS had confirmed: all it
+// wrote, or all but the one whose reply was still on its way.
+TEST_F(BatchSetting, ClosingTheWindowDuringARunRecordsThePairsWrittenAsStopped) {
+    constexpr int kPairs = 200; // 20 s of pauses: the close comes long before the end
+    StartPcs();
+    std::string list;
+    for (int pair = 0; pair < kPairs; ++pair)
+        list += std::to_string(4096 + pair) + "\n" + std::to_string(pair) + "\n";
+    WriteList(list);
+    Connect();
+    Click("IDC_BATCH_SETTING");
+    ASSERT_TRUE(WaitUntil([&] { return m_pcs->EventsNamed("register_written").size() >= 2; }, 20s));
+    Window()->close();
+    ASSERT_TRUE(WaitUntil([&] { return !Window()->isVisible(); }, 5s));
+    m_pcs->Stop();
+    const auto written = static_cast<std::int64_t>(WritesSeenBy(*m_pcs).size());
+    std::ifstream file(m_folder / "state" / "Kestrel" / "journal.jsonl");
+    std::string line;
+    ASSERT_TRUE(std::getline(file, line));
+    const ParsedJournalLine parsed = ParseJournalLine(line);
+    ASSERT_TRUE(parsed.record) << parsed.damage;
+    EXPECT_EQ(parsed.record->job, JournalJob::Batch);
+    EXPECT_EQ(parsed.record->pcsAddress, m_pcsAddress);
+    EXPECT_EQ(parsed.record->outcome, "stopped");
+    EXPECT_EQ(parsed.record->message, Messages::Cli::BatchStopped);
+    EXPECT_EQ(parsed.record->pairsInFile, kPairs);
+    EXPECT_LT(written, kPairs);
+    EXPECT_GE(parsed.record->pairsWritten, written - 1);
+    EXPECT_LE(parsed.record->pairsWritten, written);
+    EXPECT_FALSE(std::getline(file, line)) << line;
+}
+
 TEST_F(BatchSetting, PausesAfterEveryConfirmedWriteTheLastOneToo) {
     StartPcs();
     WriteList("4096\n1\n4097\n2\n4098\n3\n");

@@ -3,9 +3,11 @@
 #include "JournalFolder.h"
 #include "SampleRecords.h"
 #include "cli/ExitStatus.h"
+#include "journal/JournalFiles.h"
 #include "journal/JournalLine.h"
 #include "journal/JournalPath.h"
 #include "journal/JournalTable.h"
+#include "journal/JournalWriter.h"
 
 #include <cstdio>
 #include <fstream>
@@ -84,6 +86,48 @@ TEST_F(JournalCommand, ADamagedLineIsNamedAndTheOthersStillShow) {
         run.err.starts_with("kestrel-cli: " + JournalFilePath() + ":2: damaged record skipped: "))
         << run.err;
     EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+}
+
+// The rest of a record cut short (a full disk) stands on a line of its own before the next.
+TEST_F(JournalCommand, TheFragmentOfARecordCutShortIsSkippedAndTheNextRecordRead) {
+    std::ofstream(JournalFilePath()) << Line(kMiddle) << Line(kNewest).substr(0, 30);
+    ASSERT_TRUE(JournalWriter().Append(kNewest).written);
+    const Printed run = RunJournal({}, true);
+    EXPECT_EQ(run.status, kExitDone);
+    EXPECT_EQ(run.out, Line(kOldest) + Line(kMiddle) + Line(kNewest));
+    EXPECT_TRUE(
+        run.err.starts_with("kestrel-cli: " + JournalFilePath() + ":2: damaged record skipped: "))
+        << run.err;
+}
+
+// A line is read in pieces up to a bound: one longer than that is named and passed over, and
+// the lines after it still read.
+TEST_F(JournalCommand, ALineLongerThanTheBoundIsSkippedAndTheLinesAfterItRead) {
+    JournalRecord huge = kMiddle;
+    huge.message = std::string(JournalFiles::kLongestLine, 'x');
+    std::ofstream(JournalFilePath()) << Line(kMiddle) << Line(huge) << Line(kNewest);
+    for (const bool json : {true, false}) {
+        const Printed run = RunJournal({}, json);
+        EXPECT_EQ(run.status, kExitDone);
+        EXPECT_EQ(run.out, json ? Line(kOldest) + Line(kMiddle) + Line(kNewest)
+                                : FormatJournalTable({kOldest, kMiddle, kNewest}));
+        EXPECT_EQ(run.err, "kestrel-cli: " + JournalFilePath() +
+                               ":2: damaged record skipped: longer than " +
+                               std::to_string(JournalFiles::kLongestLine) + " bytes\n");
+    }
+}
+
+// The reader follows no link that the writer would refuse, and says why in the writer's words.
+TEST_F(JournalCommand, AJournalPathThatIsASymlinkIsRefusedAsTheWriterRefusesIt) {
+    const std::filesystem::path elsewhere = Folder() / "elsewhere.jsonl";
+    std::filesystem::rename(JournalFilePath(), elsewhere);
+    std::filesystem::create_symlink(elsewhere, JournalFilePath());
+    const std::string refusal = JournalWriter().Append(kNewest).reason;
+    ASSERT_FALSE(refusal.empty());
+    const Printed run = RunJournal({}, true);
+    EXPECT_EQ(run.status, kExitFailed);
+    EXPECT_EQ(run.out, Line(kOldest));
+    EXPECT_EQ(run.err, "kestrel-cli: " + refusal + "\n");
 }
 
 TEST_F(JournalCommand, SinceAndPcsPassOnTheMatchingLines) {

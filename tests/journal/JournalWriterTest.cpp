@@ -117,6 +117,21 @@ TEST_F(JournalWriting, WritersAtOnceMoveOnlyFullFilesAside) {
         EXPECT_TRUE(Ascending(written)) << writer;
 }
 
+// A disk that filled up mid-line leaves a fragment without its end; the next record must not
+// be glued to it.
+TEST_F(JournalWriting, ARecordCutShortGetsALineEndBeforeTheNextRecord) {
+    const JournalWriter journal;
+    std::filesystem::create_directories(std::filesystem::path(journal.Path()).parent_path());
+    const std::string whole = FormatJournalLine(NumberedRecord(1, 1));
+    const std::string cut = FormatJournalLine(NumberedRecord(1, 2)).substr(0, 40);
+    std::ofstream(journal.Path()) << whole << '\n' << cut;
+    ASSERT_TRUE(journal.Append(NumberedRecord(1, 3)).written);
+    ASSERT_TRUE(journal.Append(NumberedRecord(1, 4)).written);
+    EXPECT_EQ(FileLines(journal.Path()),
+              (std::vector<std::string>{whole, cut, FormatJournalLine(NumberedRecord(1, 3)),
+                                        FormatJournalLine(NumberedRecord(1, 4))}));
+}
+
 TEST_F(JournalWriting, ASymlinkOrAFifoAtThePathIsRefusedAndLeftAlone) {
     const JournalWriter journal;
     std::filesystem::create_directories(std::filesystem::path(journal.Path()).parent_path());

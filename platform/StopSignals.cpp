@@ -1,4 +1,4 @@
-#include "cli/StopSignals.h"
+#include "platform/StopSignals.h"
 
 #include <array>
 #include <cerrno>
@@ -10,24 +10,25 @@ namespace {
 
 constexpr std::array kStopSignals{SIGINT, SIGTERM, SIGHUP};
 
-// The pipe of the one StopSignals of the process: [0] read, [1] written by the handler.
-int g_pipe[2] = {-1, -1};
+// Where the handler writes: the pipe of the StopSignals that caught the signals last.
+volatile sig_atomic_t g_writeEnd = -1;
 
 void WriteSignal(int signal) {
     const int savedErrno = errno;
     const auto number = static_cast<unsigned char>(signal);
-    [[maybe_unused]] const ssize_t written = ::write(g_pipe[1], &number, 1);
+    [[maybe_unused]] const ssize_t written = ::write(g_writeEnd, &number, 1);
     errno = savedErrno;
 }
 
 } // namespace
 
 StopSignals::StopSignals(std::function<void(int)> stop) : m_stop(std::move(stop)) {
-    if (::pipe2(g_pipe, O_CLOEXEC | O_NONBLOCK) != 0)
+    if (::pipe2(m_pipe, O_CLOEXEC | O_NONBLOCK) != 0)
         return;
-    m_notifier = std::make_unique<QSocketNotifier>(g_pipe[0], QSocketNotifier::Read);
+    m_notifier = std::make_unique<QSocketNotifier>(m_pipe[0], QSocketNotifier::Read);
     QObject::connect(m_notifier.get(), &QSocketNotifier::activated, m_notifier.get(),
                      [this] { OnSignal(); });
+    g_writeEnd = m_pipe[1];
     struct sigaction action {};
     action.sa_handler = WriteSignal;
     ::sigemptyset(&action.sa_mask);
@@ -37,16 +38,19 @@ StopSignals::StopSignals(std::function<void(int)> stop) : m_stop(std::move(stop)
 }
 
 StopSignals::~StopSignals() {
-    for (const int signal : kStopSignals)
-        ::signal(signal, SIG_DFL);
+    if (g_writeEnd == m_pipe[1] && m_pipe[1] >= 0) {
+        for (const int signal : kStopSignals)
+            ::signal(signal, SIG_DFL);
+        g_writeEnd = -1;
+    }
     m_notifier.reset();
-    ::close(g_pipe[0]);
-    ::close(g_pipe[1]);
-    g_pipe[0] = g_pipe[1] = -1;
+    for (const int end : m_pipe)
+        if (end >= 0)
+            ::close(end);
 }
 
 int StopSignals::Descriptor() const {
-    return g_pipe[0];
+    return m_pipe[0];
 }
 
 int StopSignals::Caught() const {
@@ -55,7 +59,7 @@ int StopSignals::Caught() const {
 
 void StopSignals::OnSignal() {
     unsigned char number = 0;
-    if (::read(g_pipe[0], &number, 1) != 1 || m_caught != 0)
+    if (::read(m_pipe[0], &number, 1) != 1 || m_caught != 0)
         return;
     m_caught = number;
     m_stop(m_caught);
