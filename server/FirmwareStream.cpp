@@ -55,13 +55,6 @@ bool IsClosedInOrder(int connection) {
            info.tcpi_state == TCP_CLOSE_WAIT;
 }
 
-// The close that follows sends a reset and drops what the socket still holds: the peer then
-// sees a broken stream, never an end of stream after a part of the file.
-void ResetOnClose(int connection) {
-    const linger reset{1, 0};
-    ::setsockopt(connection, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
-}
-
 // Corked, the socket sends full segments of consecutive pieces instead of one each; taking
 // the cork out sends what is left at once.
 void SetCorked(int connection, bool corked) {
@@ -78,6 +71,13 @@ ssize_t ReadAt(int file, char* buffer, std::size_t count, std::uint64_t offset) 
 }
 
 } // namespace
+
+// The close that follows sends a reset and drops what the socket still holds: the peer then
+// sees a broken stream, never an end of stream after a part of the file.
+void ResetOnClose(int connection) {
+    const linger reset{1, 0};
+    ::setsockopt(connection, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+}
 
 FirmwareStream::FirmwareStream(int file, std::uint64_t length, int connection)
     : m_file(file), m_length(length), m_connection(connection) {

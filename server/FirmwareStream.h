@@ -35,6 +35,10 @@ enum class StreamState {
     Ended,    // Result() tells how
 };
 
+// Makes the next close of the connection a reset: a PCS must never take a cut stream's end
+// for the end of its file.
+void ResetOnClose(int connection);
+
 class FirmwareStream {
 public:
     // file is sent from offset 0 with sendfile, its position left alone; connection is a

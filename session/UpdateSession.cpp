@@ -232,6 +232,8 @@ void UpdateSession::StartTransfer(std::uint32_t pcs, std::shared_ptr<CClientSock
     const FirmwareImage& file = *m_update->firmware;
     // The digest the engineer checked holds for the file as it was read, not as it is now.
     if (!file.IsUnchanged()) {
+        ResetOnClose(connection->m_hSocket);
+        connection->Close();
         FirmwareStreamResult changed;
         changed.outcome = FirmwareStreamOutcome::FileChanged;
         OnTransferFinished(pcs, changed);
