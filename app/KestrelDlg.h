@@ -88,6 +88,7 @@ private:
     bool RefuseEmptyFirmware();
     void OnFirmwareRead(FirmwareReading reading, const std::string& failure);
     void SendFirmware();
+    JobFile ChosenFirmware() const;
     void EndUpdate();
     void ReportTransferOutcome(const PcsTransferOutcome& outcome);
     void EnableBatchControls(bool enable);

@@ -101,9 +101,16 @@ void CKestrelDlg::OnBnClickedUpdateNow() {
         SendFirmware();
 }
 
+// The file chosen, once its digest is read; nothing before.
+JobFile CKestrelDlg::ChosenFirmware() const {
+    if (!m_firmwareImage || m_firmwareImage->IsHashing() || m_firmwareImage->Sha256().empty())
+        return {};
+    return {m_firmwareImage->Path(), m_firmwareImage->Sha256(), m_firmwareImage->Size()};
+}
+
 void CKestrelDlg::SendFirmware() {
     m_bSendWhenRead = false;
-    m_sentFirmware = {m_firmwareImage->Path(), m_firmwareImage->Sha256(), m_firmwareImage->Size()};
+    m_sentFirmware = ChosenFirmware();
     ShowProgressBar(static_cast<std::uint64_t>(m_firmwareImage->Size()));
     for (const std::uint32_t pcs : m_updateSession->Granted())
         m_acknowledged[pcs] = 0;

@@ -88,7 +88,7 @@ void CKestrelDlg::OnAccessAnnounced(std::uint32_t, const std::string& adapterAdd
 
 void CKestrelDlg::OnHandshakeFinished(const HandshakeOutcome& outcome) {
     // Recorded before the box, which waits, and before an ending that ends the program.
-    m_jobJournal.RecordNoAccess(outcome, m_chosenFirmware ? m_chosenFirmware->file : JobFile{});
+    m_jobJournal.RecordNoAccess(outcome, ChosenFirmware());
     const std::string text = HandshakeEndingText(outcome.ending);
     if (!text.empty())
         MessageBox(text);
