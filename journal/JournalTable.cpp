@@ -82,13 +82,3 @@ std::string JournalTable::Header() const {
 std::string JournalTable::Row(const JournalRecord& record) const {
     return Line(RowOf(record), m_widths);
 }
-
-std::string FormatJournalTable(const std::vector<JournalRecord>& records) {
-    JournalTable table;
-    for (const JournalRecord& record : records)
-        table.Measure(record);
-    std::string text = table.Header();
-    for (const JournalRecord& record : records)
-        text += table.Row(record);
-    return text;
-}

@@ -5,10 +5,10 @@
 
 #include <array>
 #include <string>
-#include <vector>
 
 // Measured first, record by record, then laid out row by row: a table of any length is made
-// without holding its records.
+// without holding its records. Columns are as wide as their widest cell; control characters
+// in a cell become '?', so that a file name cannot drive the terminal.
 class JournalTable {
 public:
     static constexpr std::size_t kColumns = 7;
@@ -21,7 +21,3 @@ public:
 private:
     std::array<std::size_t, kColumns> m_widths{};
 };
-
-// A header row, then the records; columns are as wide as their widest cell. Control
-// characters in a cell become '?', so that a file name cannot drive the terminal.
-std::string FormatJournalTable(const std::vector<JournalRecord>& records);

@@ -2,11 +2,11 @@
 #include "cli/JournalCommand.h"
 #include "JournalFolder.h"
 #include "SampleRecords.h"
+#include "TableOf.h"
 #include "cli/ExitStatus.h"
 #include "journal/JournalFiles.h"
 #include "journal/JournalLine.h"
 #include "journal/JournalPath.h"
-#include "journal/JournalTable.h"
 #include "journal/JournalWriter.h"
 
 #include <cstdio>
@@ -73,7 +73,7 @@ TEST_F(JournalCommand, TheOlderFileComesFirstAndTheNewestRecordLast) {
     const Printed run = RunJournal({}, false);
     EXPECT_EQ(run.status, kExitDone);
     EXPECT_EQ(run.err, "");
-    EXPECT_EQ(run.out, FormatJournalTable({kOldest, kMiddle, kNewest}));
+    EXPECT_EQ(run.out, TableOf({kOldest, kMiddle, kNewest}));
 }
 
 TEST_F(JournalCommand, ADamagedLineIsNamedAndTheOthersStillShow) {
@@ -110,7 +110,7 @@ TEST_F(JournalCommand, ALineLongerThanTheBoundIsSkippedAndTheLinesAfterItRead) {
         const Printed run = RunJournal({}, json);
         EXPECT_EQ(run.status, kExitDone);
         EXPECT_EQ(run.out, json ? Line(kOldest) + Line(kMiddle) + Line(kNewest)
-                                : FormatJournalTable({kOldest, kMiddle, kNewest}));
+                                : TableOf({kOldest, kMiddle, kNewest}));
         EXPECT_EQ(run.err, "kestrel-cli: " + JournalFilePath() +
                                ":2: damaged record skipped: longer than " +
                                std::to_string(JournalFiles::kLongestLine) + " bytes\n");
@@ -161,7 +161,7 @@ TEST_F(JournalCommand, NoJournalYetShowsAnEmptyTable) {
     std::filesystem::remove(OlderJournalFilePath(JournalFilePath()));
     const Printed run = RunJournal({}, false);
     EXPECT_EQ(run.status, kExitDone);
-    EXPECT_EQ(run.out, FormatJournalTable({}));
+    EXPECT_EQ(run.out, TableOf({}));
     EXPECT_EQ(run.err, "");
 }
 

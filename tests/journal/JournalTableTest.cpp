@@ -1,6 +1,6 @@
 // The journal as a table for people: columns, alignment and what a cell may hold.
-#include "journal/JournalTable.h"
 #include "SampleRecords.h"
+#include "TableOf.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@ TEST(JournalTable, ColumnsAreAsWideAsTheirWidestCellWithFiguresOnTheRight) {
         BatchRecord("127.0.0.10", QDateTime(QDate(2026, 12, 18), QTime(9, 0), Qt::UTC)),
     };
     EXPECT_EQ(
-        FormatJournalTable(records),
+        TableOf(records),
         "TIME                  PCS         JOB       FILE            OUTCOME      BYTES/PAIRS  "
         "SECONDS\n"
         "2026-12-17T08:30:05Z  127.0.0.2   firmware  pcs-fw-2.3.bin  done     "
@@ -22,14 +22,14 @@ TEST(JournalTable, ColumnsAreAsWideAsTheirWidestCellWithFiguresOnTheRight) {
 }
 
 TEST(JournalTable, NoRecordsGiveTheHeaderAlone) {
-    EXPECT_EQ(FormatJournalTable({}), "TIME  PCS  JOB  FILE  OUTCOME  BYTES/PAIRS  SECONDS\n");
+    EXPECT_EQ(TableOf({}), "TIME  PCS  JOB  FILE  OUTCOME  BYTES/PAIRS  SECONDS\n");
 }
 
 // A name made to move the cursor or clear the screen is shown, not obeyed.
 TEST(JournalTable, ControlCharactersInACellAreShownAsQuestionMarks) {
     JournalRecord record = FirmwareRecord("127.0.0.2", QDateTime::currentDateTimeUtc());
     record.fileName = "fw\x1B[2J\n\x7F.bin";
-    const std::string table = FormatJournalTable({record});
+    const std::string table = TableOf({record});
     EXPECT_NE(table.find("fw?[2J??.bin"), std::string::npos) << table;
     EXPECT_EQ(std::count(table.begin(), table.end(), '\n'), 2);
 }
