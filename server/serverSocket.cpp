@@ -2,8 +2,6 @@
 
 #include <QPointer>
 
-serverSocket* g_pServerSocket = nullptr;
-
 serverSocket::serverSocket() {
     m_dropClosed.setSingleShot(true);
     m_dropClosed.setInterval(0);

@@ -40,6 +40,3 @@ private:
     UpdateServerOwner* m_pOwner = nullptr;
     std::uint64_t m_accepted = 0;
 };
-
-// The current update server; replaced only when the server is started again.
-extern serverSocket* g_pServerSocket;
