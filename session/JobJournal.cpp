@@ -132,6 +132,9 @@ void JobJournal::RecordNoAccess(const HandshakeOutcome& outcome, const JobFile& 
         return;
     JournalRecord record = Common(outcome.pcs, firmware);
     record.job = JournalJob::Firmware;
+    // The adapter the PCS answered on, when the search got that far.
+    if (!outcome.adapterAddress.empty())
+        record.localAddress = outcome.adapterAddress;
     record.fileBytes = firmware.bytes;
     record.outcome = "failed";
     record.message = NoAccessText(outcome.ending);

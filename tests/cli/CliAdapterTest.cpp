@@ -84,11 +84,12 @@ TEST_F(CliAdapters, APcsBehindTheSecondAdapterLeavesTheFirstOneItsUpdate) {
          {{first, m_localAddress}, {behindSecond, m_secondAdapter}},
          0,
          "2"},
-        // The server cannot listen there: that PCS fails, the first one does not.
+        // The server cannot listen there: that PCS fails, with its record, the first one does
+        // not.
         {"the second adapter's port is taken",
          true,
          {{first, "updated 0"}, {behindSecond, "no access 1"}},
-         {{first, m_localAddress}},
+         {{first, m_localAddress}, {behindSecond, m_secondAdapter}},
          1,
          "1"},
     };

@@ -66,12 +66,13 @@ TEST_F(CliSite, OneRunUpdatesEveryPcsAndOneThatFailsLeavesTheOthersUpdated) {
 }
 
 // With --wait-back a PCS's outcome is its whole story: one that took its file but did not come
-// back has failed, in its outcome, in the count of those done and in the exit status.
+// back has failed, in its outcome, in the count of those done and in the exit status. The
+// restarts come after the settle that ends each transfer.
 TEST_F(CliSite, APcsThatDoesNotComeBackIsNotCountedDone) {
     const std::size_t size = 8192;
     const std::string staysDown = UniqueLoopbackAddress(22);
-    StartSite({"--restart-after-firmware", "1,0.5", "--firmware-size", std::to_string(size),
-               "--for", staysDown, "--restart-after-firmware", "1,never"});
+    StartSite({"--restart-after-firmware", "3,0.5", "--firmware-size", std::to_string(size),
+               "--for", staysDown, "--restart-after-firmware", "3,never"});
     const CliRun run = RunCli({"--json", "update", m_site[0], m_site[1], m_site[2],
                                MakeFirmware(size).string(), "--wait-back", "6"},
                               kAccessCode + "\n");
