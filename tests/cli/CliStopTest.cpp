@@ -104,6 +104,9 @@ TEST_F(CliStop, SigintDuringTheTransferResetsTheConnection) {
     StartPcs({"--read-rate", "1000000"});
     CliProcess cli({"--json", "update", m_pcsAddress, MakeFirmware(size).string()},
                    kAccessCode + "\n");
+    // The PCS must be reading when the stop comes: a reset before its own connect has
+    // completed is a failed connect to it, not a cut stream.
+    ASSERT_TRUE(m_pcs->WaitForEvent("firmware_connected", 20s));
     ASSERT_TRUE(cli.WaitForLine([](const std::string& l) { return IsEvent(l, "progress"); }, 20s));
     cli.Signal(SIGINT);
     EXPECT_EQ(cli.WaitForExit(10s), 130);
