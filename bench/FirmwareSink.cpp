@@ -62,14 +62,25 @@ int FirmwareSink::WaitForConnectionTo(const std::string& serverAddress,
 
 void FirmwareSink::WaitForNextFile(int connection, std::chrono::milliseconds limit) {
     const std::uint64_t total = ++m_filesArrived[connection] * m_fileSize;
-    const auto arrived = m_process.WaitForEvent(
-        [&](const PcsSimEvent& event) {
-            return event.Get("event") == "firmware" &&
-                   event.Get("connection") == std::to_string(connection) &&
-                   event.Get("bytes") == std::to_string(total);
-        },
-        limit);
-    if (!arrived)
+    if (!HasArrived(connection, total, limit))
         throw std::runtime_error("the sink did not report " + std::to_string(total) +
                                  " bytes on connection " + std::to_string(connection));
+}
+
+bool FirmwareSink::NextFileArrived(int connection) {
+    const std::uint64_t total = (m_filesArrived[connection] + 1) * m_fileSize;
+    return HasArrived(connection, total, std::chrono::milliseconds(0));
+}
+
+bool FirmwareSink::HasArrived(int connection, std::uint64_t total,
+                              std::chrono::milliseconds limit) {
+    return m_process
+        .WaitForEvent(
+            [&](const PcsSimEvent& event) {
+                return event.Get("event") == "firmware" &&
+                       event.Get("connection") == std::to_string(connection) &&
+                       event.Get("bytes") == std::to_string(total);
+            },
+            limit)
+        .has_value();
 }

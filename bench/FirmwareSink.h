@@ -30,8 +30,12 @@ public:
     int WaitForConnectionTo(const std::string& serverAddress, std::chrono::milliseconds limit);
     // Waits until one more whole file has arrived on the connection; throws after `limit`.
     void WaitForNextFile(int connection, std::chrono::milliseconds limit);
+    // Whether the file WaitForNextFile waits for has arrived whole, without waiting.
+    bool NextFileArrived(int connection);
 
 private:
+    bool HasArrived(int connection, std::uint64_t total, std::chrono::milliseconds limit);
+
     std::string m_address;
     std::uint64_t m_fileSize;
     PcsSimProcess m_process;

@@ -8,6 +8,7 @@
 
 #include "BenchFiles.h"
 #include "Contender.h"
+#include "EventLoopWait.h"
 #include "Figures.h"
 #include "FirmwareSink.h"
 #include "LoopbackSockets.h"
@@ -70,7 +71,14 @@ int Run(int& argc, char** argv, int rounds, std::uint64_t size) {
     const auto toolSpeed = [&] {
         window.GrantAccess(FirmwareSink::kAccessCode);
         const int connection = sink.WaitForConnectionTo(toolServer, kConnectWait);
-        return speedOf(connection, [&] { window.SendFirmware(); });
+        // Timed until the sink has every byte: the settle that follows is the PCS's time.
+        const double speed = speedOf(connection, [&] {
+            window.StartFirmware();
+            RunEventsUntil([&] { return sink.NextFileArrived(connection); }, kFileWait,
+                           "the whole file at the sink");
+        });
+        window.WaitForFirmwareSent(kFileWait);
+        return speed;
     };
     std::vector<Contender> contenders = {
         {"kestrel", toolSpeed, {}},
