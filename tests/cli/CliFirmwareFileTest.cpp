@@ -83,11 +83,19 @@ TEST_F(CliFirmwareFile, AFileChangedAfterItsDigestWasCheckedIsNotSent) {
     EXPECT_EQ(records[0].fileSha256, checked);
     EXPECT_EQ(records[0].bytesAcknowledged, 0);
     EXPECT_NE(records[0].outcome, "done");
-    // The PCS that connected back is not left waiting for a file that never comes.
-    const auto closed = m_pcs->WaitForEvent("firmware_closed", 20s);
-    ASSERT_TRUE(closed);
-    EXPECT_EQ(closed->Get("ended"), "reset");
-    EXPECT_EQ(closed->Get("bytes"), "0");
+    // The PCS that connected back is not left waiting for a file that never comes. The reset
+    // may reach it before its own connect has completed: then its connect fails.
+    const auto ended = m_pcs->WaitForEvent(
+        [](const PcsSimEvent& event) {
+            return event.Get("event") == "firmware_closed" ||
+                   event.Get("event") == "firmware_connect_failed";
+        },
+        20s);
+    ASSERT_TRUE(ended);
+    if (ended->Get("event") == "firmware_closed") {
+        EXPECT_EQ(ended->Get("ended"), "reset");
+        EXPECT_EQ(ended->Get("bytes"), "0");
+    }
 }
 
 // Reading a file of some GiB takes seconds; a stop ends the run at once, before the digest.
