@@ -62,6 +62,7 @@ void FirmwareUpdateFixture::SendPasswordUntilBox(const std::string& typed, const
 }
 
 void FirmwareUpdateFixture::GrantAccess() {
+    const std::size_t connectedBefore = m_pcs->EventsNamed("firmware_connected").size();
     SendPassword(kAccessCode);
     ASSERT_TRUE(WaitForBox(Messages::PasswordSent, 15s)) << ::testing::PrintToString(BoxTexts());
     ASSERT_TRUE(WaitUntil(
@@ -72,6 +73,9 @@ void FirmwareUpdateFixture::GrantAccess() {
         },
         5s))
         << ::testing::PrintToString(MessageLines());
+    // The PCS's own end is up too: a reset before it is a failed connect there, not a cut stream.
+    ASSERT_TRUE(WaitUntil(
+        [&] { return m_pcs->EventsNamed("firmware_connected").size() > connectedBefore; }, 5s));
 }
 
 void FirmwareUpdateFixture::ConnectPcs(std::vector<std::string> pcsOptions) {
