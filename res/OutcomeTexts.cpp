@@ -106,3 +106,9 @@ std::string BatchOutcomeText(const BatchRunOutcome& outcome) {
     }
     return Messages::BatchFailed;
 }
+
+const char* NoAccessRecordText(HandshakeEnding ending) {
+    if (ending == HandshakeEnding::ServerNotListening)
+        return Messages::ServerEstablishFailed;
+    return HandshakeEndingText(ending);
+}

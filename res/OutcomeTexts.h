@@ -11,6 +11,9 @@
 // The window's words for a run's end; a refusal reads as the wait that the original made of it.
 // Empty for an ending that shows nothing more (a stop, a server that said why itself).
 const char* HandshakeEndingText(HandshakeEnding ending);
+// The service record's words for a run that gave no access: the window's, and for a server
+// that could not be placed, the words the window showed of it when it said so itself.
+const char* NoAccessRecordText(HandshakeEnding ending);
 
 // Why the batch link did not connect; not for ConnectOutcome::Connected. A refusal keeps the
 // text of a link that did not answer, now shown at once.

@@ -56,13 +56,6 @@ std::pair<const char*, const char*> TransferWords(FirmwareStreamOutcome outcome)
     return {"failed", Messages::TransferError};
 }
 
-// The window's words for the ending; a server that could not be placed said so itself.
-const char* NoAccessText(HandshakeEnding ending) {
-    if (ending == HandshakeEnding::ServerNotListening)
-        return Messages::ServerEstablishFailed;
-    return HandshakeEndingText(ending);
-}
-
 // A PCS that did not come back after its update has failed, however well it took the file.
 void AddComeback(JournalRecord& record, const ComebackOutcome& back) {
     JournalBack journalBack{std::nullopt, ComebackText(back)};
@@ -137,7 +130,7 @@ void JobJournal::RecordNoAccess(const HandshakeOutcome& outcome, const JobFile& 
         record.localAddress = outcome.adapterAddress;
     record.fileBytes = firmware.bytes;
     record.outcome = "failed";
-    record.message = NoAccessText(outcome.ending);
+    record.message = NoAccessRecordText(outcome.ending);
     Append(record);
 }
 
