@@ -56,12 +56,13 @@ BOOL CKestrelDlg::OnInitDialog() {
 }
 
 void CKestrelDlg::CreateSessions() {
-    UpdateSessionSettings settings;
-    settings.stallLimit = LoadStallLimit();
-    UpdateSessionListener& updateListener = *this;
+    SiteUpdateSettings settings;
+    settings.session.stallLimit = LoadStallLimit();
+    SiteUpdateListener& updateListener = *this;
     BatchSessionListener& batchListener = *this;
-    m_updateSession = std::make_unique<UpdateSession>(
-        updateListener, settings, [this](const sockaddr_in& peer) { return IsUpdatePeer(peer); });
+    m_siteUpdate = std::make_unique<SiteUpdate>(
+        updateListener, settings, m_jobJournal,
+        [this](const sockaddr_in& peer) { return IsUpdatePeer(peer); });
     m_batchSession = std::make_unique<BatchSession>(batchListener, BatchLimits{});
     // A stop from outside takes the close box's way: every run and transfer stops and is
     // recorded before the program ends.
@@ -94,7 +95,7 @@ void CKestrelDlg::OnCancel() {
     if (m_batchSession->Running())
         m_jobJournal.RecordBatchStopped(m_batchSession->LinkedPcs(),
                                         m_batchSession->PairsWritten());
-    m_updateSession->Stop();
+    m_siteUpdate->Stop();
     m_batchSession->Stop();
     CDialog::OnCancel();
 }

@@ -11,14 +11,14 @@
 #include "platform/StopSignals.h"
 #include "session/BatchSession.h"
 #include "session/JobFile.h"
-#include "session/UpdateSession.h"
+#include "session/SiteUpdate.h"
 
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
 
-class CKestrelDlg : public CDialog, private UpdateSessionListener, private BatchSessionListener {
+class CKestrelDlg : public CDialog, private SiteUpdateListener, private BatchSessionListener {
 public:
     CKestrelDlg();
     ~CKestrelDlg() override;
@@ -61,19 +61,16 @@ private:
     void OnBnClickedConnect();
     void OnBnClickedBatchSetting();
 
-    // The update session's reports.
+    // The site update's reports.
     void OnServerStarted(ServerStartOutcome outcome, std::uint32_t local, bool moving) override;
-    void OnClientJoined(const sockaddr_in& peer) override;
-    void OnClientRefused(const sockaddr_in& peer) override;
-    void OnClientText(std::uint32_t pcs, const std::string& text) override;
-    void OnCodeAccepted() override;
-    void OnServerPlaced(std::uint32_t local, bool moved) override;
-    void OnServerMoving(std::uint32_t local) override;
-    void OnAccessAnnounced(std::uint32_t pcs, const std::string& adapterAddress) override;
-    void OnHandshakeFinished(const HandshakeOutcome& outcome) override;
-    void OnTransferProgress(std::uint32_t pcs, std::uint64_t acknowledged) override;
-    void OnTransferFinished(const PcsTransferOutcome& outcome) override;
-    void OnUpdateFinished(const std::vector<PcsTransferOutcome>& outcomes) override;
+    void OnCodeChecked(bool matches) override;
+    void OnPeerRefused(std::uint32_t peer) override;
+    void OnPhase(const SitePhaseReport& report) override;
+    void OnPcsText(std::uint32_t pcs, const std::string& text) override;
+    void OnProgress(std::uint32_t pcs, std::uint64_t acknowledged) override;
+    void OnOutcome(const SitePcsOutcome& outcome) override;
+    void OnFinished(const std::vector<SitePcsOutcome>& outcomes) override;
+    void OnHandshakeEnded(const HandshakeOutcome& outcome);
 
     // The batch session's reports.
     void OnLinkOpened(ConnectOutcome outcome) override;
@@ -94,7 +91,7 @@ private:
     void EnableBatchControls(bool enable);
     void AppendAboutCommand();
 
-    std::unique_ptr<UpdateSession> m_updateSession;
+    std::unique_ptr<SiteUpdate> m_siteUpdate;
     std::unique_ptr<BatchSession> m_batchSession;
     // SIGTERM, SIGINT and SIGHUP close the window as its close box does.
     std::unique_ptr<StopSignals> m_stopSignals;
@@ -109,6 +106,5 @@ private:
     // stays as it was read.
     std::shared_ptr<FirmwareImage> m_firmwareImage;
     bool m_bSendWhenRead = false; // "UPDATE NOW" came while the file was still being read
-    // The file the update under way sends, described once for every PCS's record.
-    JobFile m_sentFirmware;
+    std::size_t m_streams = 0;    // of the update under way
 };

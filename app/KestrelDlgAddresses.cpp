@@ -32,15 +32,10 @@ bool CKestrelDlg::IsUpdatePeer(const sockaddr_in& peer) {
     return NetworkOrderFromControlValue(pcs) == peer.sin_addr.s_addr;
 }
 
-void CKestrelDlg::OnClientJoined(const sockaddr_in& peer) {
-    m_listMessages.AddLine(DottedText(OctetsFromNetworkOrder(peer.sin_addr.s_addr)) +
-                           Messages::ClientJoined);
+void CKestrelDlg::OnPeerRefused(std::uint32_t peer) {
+    m_listMessages.AddRefusal(DottedText(OctetsFromNetworkOrder(peer)));
 }
 
-void CKestrelDlg::OnClientRefused(const sockaddr_in& peer) {
-    m_listMessages.AddRefusal(DottedText(OctetsFromNetworkOrder(peer.sin_addr.s_addr)));
-}
-
-void CKestrelDlg::OnClientText(std::uint32_t pcs, const std::string& text) {
+void CKestrelDlg::OnPcsText(std::uint32_t pcs, const std::string& text) {
     m_listMessages.QueueLine(DottedText(OctetsFromNetworkOrder(pcs)) + ": " + text);
 }

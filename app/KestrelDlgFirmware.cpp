@@ -65,6 +65,7 @@ bool CKestrelDlg::RefuseEmptyFirmware() {
 void CKestrelDlg::OnFirmwareRead(FirmwareReading reading, const std::string& failure) {
     const std::string& path = m_firmwareImage->Path();
     if (reading == FirmwareReading::Hashed) {
+        m_siteUpdate->SetRecordedFirmware(ChosenFirmware());
         m_listMessages.AddLine(m_strFirmwareName + ": " + std::to_string(m_firmwareImage->Size()) +
                                " bytes, SHA-256 " + m_firmwareImage->Sha256());
         if (m_bSendWhenRead)
@@ -110,11 +111,13 @@ JobFile CKestrelDlg::ChosenFirmware() const {
 
 void CKestrelDlg::SendFirmware() {
     m_bSendWhenRead = false;
-    m_sentFirmware = ChosenFirmware();
     ShowProgressBar(static_cast<std::uint64_t>(m_firmwareImage->Size()));
-    for (const std::uint32_t pcs : m_updateSession->Granted())
-        m_acknowledged[pcs] = 0;
-    m_updateSession->StartUpdate(m_firmwareImage);
+    m_streams = 0;
+    if (m_siteUpdate->StartUpdate(m_firmwareImage))
+        return;
+    // No PCS was given access.
+    MessageBox(Messages::TransferError);
+    EndUpdate();
 }
 
 void CKestrelDlg::ShowProgressBar(std::uint64_t length) {
@@ -125,7 +128,7 @@ void CKestrelDlg::ShowProgressBar(std::uint64_t length) {
 }
 
 // One bar for every PCS: it shows the one furthest behind among those still receiving.
-void CKestrelDlg::OnTransferProgress(std::uint32_t pcs, std::uint64_t acknowledged) {
+void CKestrelDlg::OnProgress(std::uint32_t pcs, std::uint64_t acknowledged) {
     m_acknowledged[pcs] = acknowledged;
     const auto least = std::min_element(
         m_acknowledged.begin(), m_acknowledged.end(),
@@ -134,24 +137,35 @@ void CKestrelDlg::OnTransferProgress(std::uint32_t pcs, std::uint64_t acknowledg
         m_progress->SetPos64(static_cast<std::int64_t>(least->second));
 }
 
-void CKestrelDlg::OnTransferFinished(const PcsTransferOutcome& outcome) {
+void CKestrelDlg::OnOutcome(const SitePcsOutcome& outcome) {
+    if (!outcome.transfer) {
+        if (outcome.handshake)
+            OnHandshakeEnded(*outcome.handshake);
+        return;
+    }
     m_acknowledged.erase(outcome.pcs);
-    m_jobJournal.RecordTransfer(outcome, m_sentFirmware);
-    if (m_updateSession->UpdateSize() > 1)
+    if (m_streams > 1)
         m_listMessages.AddLine(DottedText(OctetsFromNetworkOrder(outcome.pcs)) + ": " +
-                               SiteOutcomeText(outcome.result.outcome));
+                               SiteOutcomeText(outcome.transfer->result.outcome));
 }
 
 // One PCS: its outcome as the box or lines of old. Several: a line for each as it ended, the
-// success lines once all succeeded, else one box for the first failure.
-void CKestrelDlg::OnUpdateFinished(const std::vector<PcsTransferOutcome>& outcomes) {
-    const auto failed = std::find_if(outcomes.begin(), outcomes.end(), [](const auto& outcome) {
-        return outcome.result.outcome != FirmwareStreamOutcome::Sent;
+// success lines once all succeeded, else one box for the first failure. A job that ended in
+// its handshakes leaves the update alone.
+void CKestrelDlg::OnFinished(const std::vector<SitePcsOutcome>& outcomes) {
+    if (!m_bTransferRunning)
+        return;
+    std::vector<PcsTransferOutcome> transfers;
+    for (const SitePcsOutcome& outcome : outcomes)
+        if (outcome.transfer)
+            transfers.push_back(*outcome.transfer);
+    const auto failed = std::find_if(transfers.begin(), transfers.end(), [](const auto& each) {
+        return each.result.outcome != FirmwareStreamOutcome::Sent;
     });
-    if (outcomes.empty())
+    if (transfers.empty())
         MessageBox(Messages::TransferError);
-    else if (outcomes.size() == 1 || failed == outcomes.end())
-        ReportTransferOutcome(outcomes.front());
+    else if (transfers.size() == 1 || failed == transfers.end())
+        ReportTransferOutcome(transfers.front());
     else
         ReportTransferOutcome(*failed);
     EndUpdate();

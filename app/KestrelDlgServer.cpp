@@ -1,6 +1,8 @@
 // Starting the update server and the access handshake that may move it.
 #include "app/AddressForms.h"
 #include "app/KestrelDlg.h"
+#include "platform/AsyncSocket.h"
+#include "platform/SecretMemory.h"
 #include "platform/WinApp.h"
 #include "res/Messages.h"
 #include "res/OutcomeTexts.h"
@@ -14,8 +16,6 @@ namespace {
 // does a socket layer that cannot start.
 std::optional<int> ExitStatusAfter(HandshakeEnding ending) {
     switch (ending) {
-    case HandshakeEnding::SocketLayerFailed:
-        return -1;
     case HandshakeEnding::NoAdapterMatched:
     case HandshakeEnding::SearchPastLastAdapter:
     case HandshakeEnding::AdapterAddressZero:
@@ -33,15 +33,17 @@ void CKestrelDlg::OnBnClickedStartServer() {
         MessageBox(Messages::ServerIpMissing);
         return;
     }
-    m_updateSession->StartServer(NetworkOrderFromControlValue(ControlValueFromOctets(fields)));
+    if (!AfxSocketInit()) {
+        MessageBox(Messages::SocketInitFailed, Messages::SocketInitFailedCaption, MB_ICONERROR);
+        return;
+    }
+    m_siteUpdate->StartServer(NetworkOrderFromControlValue(ControlValueFromOctets(fields)));
 }
 
 void CKestrelDlg::OnServerStarted(ServerStartOutcome outcome, std::uint32_t, bool moving) {
     switch (outcome) {
-    case ServerStartOutcome::SocketLayerFailed:
-        MessageBox(Messages::SocketInitFailed, Messages::SocketInitFailedCaption, MB_ICONERROR);
-        return;
     case ServerStartOutcome::BindFailed:
+    case ServerStartOutcome::NoLocalAddress:
         MessageBox(Messages::ServerEstablishFailed);
         return;
     case ServerStartOutcome::ListenFailed:
@@ -56,7 +58,7 @@ void CKestrelDlg::OnServerStarted(ServerStartOutcome outcome, std::uint32_t, boo
 }
 
 bool CKestrelDlg::IsAccessArmed() const {
-    return m_bAccessArmed && m_updateSession->HandshakesRunning() == 0;
+    return m_bAccessArmed && !m_siteUpdate->HandshakesRunning();
 }
 
 void CKestrelDlg::OnBnClickedSendPassword() {
@@ -65,30 +67,49 @@ void CKestrelDlg::OnBnClickedSendPassword() {
     m_strPassword = GetDlgItem(IDC_PASSWORD)->GetWindowText();
     DWORD pcs = 0;
     m_ipPcs.GetAddress(pcs);
-    m_updateSession->StartHandshake({m_strPassword, NetworkOrderFromControlValue(pcs), {}});
+    m_siteUpdate->SetRecordedFirmware(ChosenFirmware());
+    m_siteUpdate->GiveAccess({NetworkOrderFromControlValue(pcs)}, m_strPassword);
+    // The job holds the code now; the window keeps no copy.
+    WipeSecret(m_strPassword);
 }
 
-void CKestrelDlg::OnCodeAccepted() {
-    GetDlgItem(IDC_CHOOSE_FIRMWARE)->EnableWindow(TRUE);
+void CKestrelDlg::OnCodeChecked(bool matches) {
+    if (matches)
+        GetDlgItem(IDC_CHOOSE_FIRMWARE)->EnableWindow(TRUE);
 }
 
-void CKestrelDlg::OnServerMoving(std::uint32_t local) {
-    const Octets octets = OctetsFromNetworkOrder(local);
-    m_ipServer.SetAddress(octets[0], octets[1], octets[2], octets[3]);
+void CKestrelDlg::OnPhase(const SitePhaseReport& report) {
+    const Octets octets = OctetsFromNetworkOrder(report.local);
+    switch (report.phase) {
+    case SitePhase::ServerMoving:
+        m_ipServer.SetAddress(octets[0], octets[1], octets[2], octets[3]);
+        return;
+    case SitePhase::ServerPlaced:
+        MessageBox(report.moved ? Messages::ServerIpCheckSuccess : Messages::ServerIpNormal);
+        return;
+    case SitePhase::AccessAnnounced:
+        // The code itself is never shown.
+        m_listMessages.AddLine(Messages::MaskedAccessCode + DottedText(octets));
+        return;
+    case SitePhase::AccessGiven:
+        OnHandshakeEnded(*report.handshake);
+        return;
+    case SitePhase::ConnectedBack:
+        m_listMessages.AddLine(DottedText(OctetsFromNetworkOrder(report.pcs)) +
+                               Messages::ClientJoined);
+        return;
+    case SitePhase::Receiving:
+        m_acknowledged[report.pcs] = 0;
+        ++m_streams;
+        return;
+    case SitePhase::WatchingBack:
+        return;
+    }
 }
 
-void CKestrelDlg::OnServerPlaced(std::uint32_t, bool moved) {
-    MessageBox(moved ? Messages::ServerIpCheckSuccess : Messages::ServerIpNormal);
-}
-
-void CKestrelDlg::OnAccessAnnounced(std::uint32_t, const std::string& adapterAddress) {
-    // The code itself is never shown.
-    m_listMessages.AddLine(Messages::MaskedAccessCode + adapterAddress);
-}
-
-void CKestrelDlg::OnHandshakeFinished(const HandshakeOutcome& outcome) {
-    // Recorded before the box, which waits, and before an ending that ends the program.
-    m_jobJournal.RecordNoAccess(outcome, ChosenFirmware());
+// The record is written before the box, which waits, and before an ending that ends the
+// program.
+void CKestrelDlg::OnHandshakeEnded(const HandshakeOutcome& outcome) {
     const std::string text = HandshakeEndingText(outcome.ending);
     if (!text.empty())
         MessageBox(text);

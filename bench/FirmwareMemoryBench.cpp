@@ -45,9 +45,9 @@ int TransferOnce(int& argc, char** argv, const std::string& firmware, int stream
     }
     environment.StoreAccessCode(FirmwareSink::kAccessCode);
     SessionUpdate update(server, addresses);
-    update.GrantAccess(FirmwareSink::kAccessCode, kGrantWait);
-    const long beforeKiB = PeakResidentKiB();
-    update.Send(firmware, kFileWait);
+    long beforeKiB = 0;
+    update.Run(FirmwareSink::kAccessCode, firmware, kGrantWait + kFileWait,
+               [&beforeKiB] { beforeKiB = PeakResidentKiB(); });
     std::printf("peak_rss_kib %ld before_transfer_kib %ld\n", PeakResidentKiB(), beforeKiB);
     return 0;
 }

@@ -15,53 +15,44 @@ std::uint32_t NetworkOrder(const std::string& address) {
     return parsed.s_addr;
 }
 
+SiteUpdateSettings SettingsFor(const std::string& serverAddress) {
+    SiteUpdateSettings settings;
+    settings.serverAddress = NetworkOrder(serverAddress);
+    return settings;
+}
+
 } // namespace
 
 SessionUpdate::SessionUpdate(const std::string& serverAddress,
                              const std::vector<std::string>& pcsAddresses)
-    : m_server(NetworkOrder(serverAddress)),
-      m_session(*this, UpdateSessionSettings{}, [this](const sockaddr_in& peer) {
-          return m_expected.count(peer.sin_addr.s_addr) != 0;
-      }) {
+    // The private environment's record; whether it was written is no part of the figure.
+    : m_journal("kestrel-bench", [](const std::string&) {}),
+      m_site(*this, SettingsFor(serverAddress), m_journal) {
     for (const std::string& address : pcsAddresses)
         m_pcs.push_back(NetworkOrder(address));
-    m_expected.insert(m_pcs.begin(), m_pcs.end());
-    if (m_session.StartServer(m_server) != ServerStartOutcome::Listening)
-        throw std::runtime_error("the update server did not start on " + serverAddress);
 }
 
-void SessionUpdate::GrantAccess(const std::string& accessCode, std::chrono::milliseconds limit) {
-    m_handshakes.clear();
-    for (std::uint32_t pcs : m_pcs)
-        if (!m_session.StartHandshake({accessCode, pcs, LocalAddressList{m_server}}))
-            throw std::runtime_error("a handshake did not start");
-    RunEventsUntil(
-        [this] {
-            return m_session.HandshakesRunning() == 0 &&
-                   std::all_of(m_pcs.begin(), m_pcs.end(), [this](std::uint32_t pcs) {
-                       return m_session.IsConnectedSinceGrant(pcs);
-                   });
-        },
-        limit, "the grant and connection of every PCS");
-    for (const HandshakeOutcome& outcome : m_handshakes)
-        if (outcome.ending != HandshakeEnding::AccessSent)
-            throw std::runtime_error("a handshake did not send the code");
-}
-
-void SessionUpdate::Send(const std::string& firmwarePath, std::chrono::milliseconds limit) {
+void SessionUpdate::Run(const std::string& accessCode, const std::string& firmwarePath,
+                        std::chrono::milliseconds limit, std::function<void()> firstStream) {
+    m_firstStream = std::move(firstStream);
     m_finished = false;
-    m_session.StartUpdate(std::make_shared<const FirmwareImage>(firmwarePath));
+    auto firmware = std::make_shared<FirmwareImage>(firmwarePath);
+    bool hashed = false;
+    firmware->Hash([&hashed](FirmwareReading, const std::string&) { hashed = true; });
+    RunEventsUntil([&hashed] { return hashed; }, limit, "the firmware's digest");
+    m_site.Run(m_pcs, accessCode, firmware);
     RunEventsUntil([this] { return m_finished; }, limit, "the end of the update");
-    for (const PcsTransferOutcome& outcome : m_outcomes)
-        if (outcome.result.outcome != FirmwareStreamOutcome::Sent)
-            throw std::runtime_error("a transfer did not end as sent");
+    if (!std::all_of(m_outcomes.begin(), m_outcomes.end(),
+                     [](const SitePcsOutcome& outcome) { return outcome.Succeeded(); }))
+        throw std::runtime_error("a PCS did not end as updated");
 }
 
-void SessionUpdate::OnHandshakeFinished(const HandshakeOutcome& outcome) {
-    m_handshakes.push_back(outcome);
+void SessionUpdate::OnPhase(const SitePhaseReport& report) {
+    if (report.phase == SitePhase::Receiving && m_firstStream)
+        std::exchange(m_firstStream, nullptr)();
 }
 
-void SessionUpdate::OnUpdateFinished(const std::vector<PcsTransferOutcome>& outcomes) {
+void SessionUpdate::OnFinished(const std::vector<SitePcsOutcome>& outcomes) {
     m_outcomes = outcomes;
     m_finished = true;
 }

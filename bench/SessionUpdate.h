@@ -1,48 +1,41 @@
-// The update session without a window, as kestrel-cli drives it: the update server on one
-// address, a handshake that grants each PCS access and has it connect back, and one update
-// that streams the file to all of them at once, each at its own pace.
+// The site update without a window, as kestrel-cli drives it: the update server on one
+// address, access for every PCS, and each one's stream as soon as it connects back.
 #pragma once
 
-#include "session/UpdateSession.h"
+#include "session/JobJournal.h"
+#include "session/SiteUpdate.h"
 
 #include <chrono>
 #include <cstdint>
-#include <set>
+#include <functional>
 #include <string>
 #include <vector>
 
-class SessionUpdate : private UpdateSessionListener {
+class SessionUpdate : private SiteUpdateListener {
 public:
-    // Throws when the server cannot listen on serverAddress.
     SessionUpdate(const std::string& serverAddress, const std::vector<std::string>& pcsAddresses);
     SessionUpdate(const SessionUpdate&) = delete;
     SessionUpdate& operator=(const SessionUpdate&) = delete;
 
-    // Runs a handshake with accessCode for every PCS and handles events until each has
-    // connected to the update server after its grant; throws unless every one sent the code.
-    void GrantAccess(const std::string& accessCode, std::chrono::milliseconds limit);
-    // Streams the file to every PCS; throws unless each transfer ends as sent.
-    void Send(const std::string& firmwarePath, std::chrono::milliseconds limit);
+    // Runs the whole job, calling `firstStream` as the first stream starts; throws unless
+    // every PCS ends as updated within `limit`.
+    void Run(const std::string& accessCode, const std::string& firmwarePath,
+             std::chrono::milliseconds limit, std::function<void()> firstStream);
 
 private:
     void OnServerStarted(ServerStartOutcome, std::uint32_t, bool) override {}
-    void OnClientJoined(const sockaddr_in&) override {}
-    void OnClientRefused(const sockaddr_in&) override {}
-    void OnClientText(std::uint32_t, const std::string&) override {}
-    void OnCodeAccepted() override {}
-    void OnServerPlaced(std::uint32_t, bool) override {}
-    void OnServerMoving(std::uint32_t) override {}
-    void OnAccessAnnounced(std::uint32_t, const std::string&) override {}
-    void OnHandshakeFinished(const HandshakeOutcome& outcome) override;
-    void OnTransferProgress(std::uint32_t, std::uint64_t) override {}
-    void OnTransferFinished(const PcsTransferOutcome&) override {}
-    void OnUpdateFinished(const std::vector<PcsTransferOutcome>& outcomes) override;
+    void OnCodeChecked(bool) override {}
+    void OnPeerRefused(std::uint32_t) override {}
+    void OnPhase(const SitePhaseReport& report) override;
+    void OnPcsText(std::uint32_t, const std::string&) override {}
+    void OnProgress(std::uint32_t, std::uint64_t) override {}
+    void OnOutcome(const SitePcsOutcome&) override {}
+    void OnFinished(const std::vector<SitePcsOutcome>& outcomes) override;
 
-    std::uint32_t m_server;           // network order
     std::vector<std::uint32_t> m_pcs; // network order
-    std::vector<HandshakeOutcome> m_handshakes;
-    std::set<std::uint32_t> m_expected;
-    std::vector<PcsTransferOutcome> m_outcomes;
+    std::function<void()> m_firstStream;
+    std::vector<SitePcsOutcome> m_outcomes;
     bool m_finished = false;
-    UpdateSession m_session;
+    JobJournal m_journal;
+    SiteUpdate m_site;
 };

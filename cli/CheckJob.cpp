@@ -7,7 +7,7 @@
 #include "server/UpdatePortProbe.h"
 
 CheckJob::CheckJob(const CliRequest& request, EventOutput& output, Finished finished)
-    : m_request(request), m_output(output), m_finished(std::move(finished)) {
+    : CliJob(std::move(finished)), m_request(request), m_output(output) {
     // The same limits as the handshake's search, so that a pass here means a pass there.
     if (m_request.timeout)
         m_limits = {*m_request.timeout, *m_request.timeout};
@@ -21,7 +21,7 @@ void CheckJob::Start() {
     CheckPcs();
 }
 
-void CheckJob::Stop() {
+void CheckJob::StopJob() {
     m_stopped = true;
     m_probe.Link().Close();
 }
@@ -30,7 +30,7 @@ void CheckJob::CheckPcs() {
     if (m_pcs == m_request.pcs.size()) {
         if (m_request.pcs.size() > 1)
             ReportSummary(m_output, m_ready, m_request.pcs.size(), m_worst);
-        m_finished(m_worst);
+        End(m_worst);
         return;
     }
     const std::string pcs = FormatIpv4(m_request.pcs[m_pcs]);

@@ -13,9 +13,9 @@ public:
     CheckJob(const CliRequest& request, EventOutput& output, Finished finished);
 
     void Start() override;
-    void Stop() override;
 
 private:
+    void StopJob() override;
     void CheckPcs();
     void ProbeFrom();
     void OnProbed(const IdentityProbeResult& result);
@@ -24,7 +24,6 @@ private:
 
     const CliRequest& m_request;
     EventOutput& m_output;
-    Finished m_finished;
     IdentityProbe m_probe;
     ProbeLimits m_limits;
     LocalAddressList m_addresses;

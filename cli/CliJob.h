@@ -1,5 +1,5 @@
 // One command run on the event loop: it starts once the loop runs, reports through the event
-// output, and ends by handing its exit status to `finished`, unless it is stopped first.
+// output, and ends by handing its exit status on, unless it is stopped first.
 #pragma once
 
 #include <functional>
@@ -8,9 +8,30 @@ class CliJob {
 public:
     using Finished = std::function<void(int status)>;
 
+    explicit CliJob(Finished finished) : m_finished(std::move(finished)) {}
     virtual ~CliJob() = default;
+    CliJob(const CliJob&) = delete;
+    CliJob& operator=(const CliJob&) = delete;
+
     virtual void Start() = 0;
-    // Ends every session at once: nothing more is sent to any PCS, and `finished` is not
-    // called any more.
-    virtual void Stop() = 0;
+    // Ends every session at once: nothing more is sent to any PCS, and the job's end is not
+    // handed on any more. What the sessions report on their way out is still shown.
+    void Stop() {
+        m_stopped = true;
+        StopJob();
+    }
+
+protected:
+    virtual void StopJob() = 0;
+    // Hands the exit status on, unless the job was stopped; the call may destroy the job.
+    void End(int status) {
+        if (m_stopped)
+            return;
+        const Finished finished = m_finished;
+        finished(status);
+    }
+
+private:
+    Finished m_finished;
+    bool m_stopped = false;
 };

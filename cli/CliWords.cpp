@@ -124,8 +124,8 @@ std::string ServerWords(ServerStartOutcome outcome, std::uint32_t local, bool mo
     switch (outcome) {
     case ServerStartOutcome::Listening:
         return (moving ? Cli::ServerMoved : Cli::ServerListening) + where;
-    case ServerStartOutcome::SocketLayerFailed:
-        return Cli::SocketLayerFailed;
+    case ServerStartOutcome::NoLocalAddress:
+        return Cli::NoLocalAddresses;
     case ServerStartOutcome::BindFailed:
         return Cli::ServerCannotBind + where;
     case ServerStartOutcome::ListenFailed:

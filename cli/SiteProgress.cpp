@@ -12,14 +12,11 @@ constexpr auto kEventInterval = std::chrono::milliseconds(500);
 
 } // namespace
 
-void SiteProgress::Start(const std::vector<std::uint32_t>& pcs, std::uint64_t total) {
-    m_order = pcs;
-    m_acknowledged.clear();
-    for (const std::uint32_t each : pcs)
-        m_acknowledged[each] = 0;
+void SiteProgress::Add(std::uint32_t pcs, std::uint64_t total) {
+    m_order.push_back(pcs);
+    m_acknowledged[pcs] = 0;
     m_total = total;
-    m_start = Clock::now();
-    m_lastShown = Clock::time_point{};
+    m_start[pcs] = Clock::now();
 }
 
 void SiteProgress::Update(std::uint32_t pcs, std::uint64_t acknowledged) {
@@ -37,6 +34,9 @@ void SiteProgress::Update(std::uint32_t pcs, std::uint64_t acknowledged) {
 }
 
 void SiteProgress::Finish(std::uint32_t pcs, std::uint64_t acknowledged) {
+    // A PCS stopped before its stream began has no line.
+    if (m_start.count(pcs) == 0)
+        return;
     m_acknowledged[pcs] = acknowledged;
     const Clock::time_point now = Clock::now();
     if (m_output.Json()) {
@@ -46,6 +46,7 @@ void SiteProgress::Finish(std::uint32_t pcs, std::uint64_t acknowledged) {
         m_output.EndProgress();
     }
     m_acknowledged.erase(pcs);
+    m_start.erase(pcs);
     m_order.erase(std::remove(m_order.begin(), m_order.end(), pcs), m_order.end());
 }
 
@@ -61,7 +62,7 @@ void SiteProgress::ShowLines(Clock::time_point now) {
         const std::uint64_t acknowledged = m_acknowledged.at(pcs);
         if (acknowledged < m_acknowledged.at(m_order[furthestBehind]))
             furthestBehind = lines.size();
-        const TransferProgress progress{acknowledged, m_total, Elapsed(now)};
+        const TransferProgress progress{acknowledged, m_total, Elapsed(pcs, now)};
         lines.push_back(m_severalPcs ? PcsProgressText(FormatIpv4(pcs), progress)
                                      : ProgressText(progress));
     }
@@ -74,9 +75,9 @@ void SiteProgress::ReportEvent(std::uint32_t pcs, Clock::time_point now) {
                         .Text("pcs", FormatIpv4(pcs))
                         .Number("acknowledged", static_cast<std::int64_t>(m_acknowledged.at(pcs)))
                         .Number("total", static_cast<std::int64_t>(m_total))
-                        .Number("elapsed_ms", Elapsed(now).count()));
+                        .Number("elapsed_ms", Elapsed(pcs, now).count()));
 }
 
-std::chrono::milliseconds SiteProgress::Elapsed(Clock::time_point now) const {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(now - m_start);
+std::chrono::milliseconds SiteProgress::Elapsed(std::uint32_t pcs, Clock::time_point now) const {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(now - m_start.at(pcs));
 }

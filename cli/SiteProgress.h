@@ -15,8 +15,8 @@ public:
     SiteProgress(EventOutput& output, bool severalPcs)
         : m_output(output), m_severalPcs(severalPcs) {}
 
-    // The PCS (network order) in the order their lines are shown; none acknowledged yet.
-    void Start(const std::vector<std::uint32_t>& pcs, std::uint64_t total);
+    // A PCS (network order) whose stream of `total` bytes starts now; its line comes last.
+    void Add(std::uint32_t pcs, std::uint64_t total);
     void Update(std::uint32_t pcs, std::uint64_t acknowledged);
     // The PCS's last figure. Its line leaves the terminal's block, but for the last PCS still
     // receiving, whose line stays on the screen.
@@ -29,7 +29,7 @@ private:
 
     void ShowLines(Clock::time_point now);
     void ReportEvent(std::uint32_t pcs, Clock::time_point now);
-    std::chrono::milliseconds Elapsed(Clock::time_point now) const;
+    std::chrono::milliseconds Elapsed(std::uint32_t pcs, Clock::time_point now) const;
 
     EventOutput& m_output;
     bool m_severalPcs;
@@ -37,6 +37,6 @@ private:
     // The PCS still receiving.
     std::map<std::uint32_t, std::uint64_t> m_acknowledged;
     std::uint64_t m_total = 0;
-    Clock::time_point m_start;
+    std::map<std::uint32_t, Clock::time_point> m_start;
     Clock::time_point m_lastShown;
 };

@@ -20,13 +20,14 @@ std::string Cell(const std::string& text, std::size_t width) {
 
 } // namespace
 
-void SiteSummary::Add(const std::string& pcs, const std::string& outcome, std::uint64_t bytes,
-                      std::chrono::milliseconds took, int status) {
-    m_rows.push_back({pcs, outcome, bytes, took, status});
+void SiteSummary::Add(const std::string& pcs, const std::string& outcome, const std::string& reason,
+                      std::uint64_t bytes, std::chrono::milliseconds took, int status) {
+    m_rows.push_back({pcs, outcome, reason, bytes, took, status});
     if (m_output.Json())
         m_output.Report({}, Event("outcome")
                                 .Text("pcs", pcs)
                                 .Text("outcome", outcome)
+                                .Text("reason", reason)
                                 .Number("bytes_acknowledged", static_cast<std::int64_t>(bytes))
                                 .Number("seconds", took.count() / 1000)
                                 .Number("exit", status));
@@ -37,13 +38,17 @@ void SiteSummary::Report(std::size_t total, int worst) const {
         return;
     if (!m_output.Json()) {
         std::size_t outcomeWidth = 7;
-        for (const Row& row : m_rows)
+        std::size_t reasonWidth = 6;
+        for (const Row& row : m_rows) {
             outcomeWidth = std::max(outcomeWidth, row.outcome.size());
-        m_output.Report(Cell("PCS", 16) + Cell("OUTCOME", outcomeWidth + 2) + Cell("BYTES", 14) +
-                            "TIME",
+            reasonWidth = std::max(reasonWidth, row.reason.size());
+        }
+        m_output.Report(Cell("PCS", 16) + Cell("OUTCOME", outcomeWidth + 2) +
+                            Cell("REASON", reasonWidth + 2) + Cell("BYTES", 14) + "TIME",
                         Event("table"));
         for (const Row& row : m_rows)
             m_output.Report(Cell(row.pcs, 16) + Cell(row.outcome, outcomeWidth + 2) +
+                                Cell(row.reason, reasonWidth + 2) +
                                 Cell(std::to_string(row.bytes), 14) + Seconds(row.took),
                             Event("table"));
     }

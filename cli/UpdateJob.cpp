@@ -3,26 +3,27 @@
 #include "cli/CliWords.h"
 #include "cli/ExitStatus.h"
 #include "cli/Ipv4Text.h"
+#include "cli/JournalFailure.h"
+#include "cli/SiteReason.h"
 #include "platform/SecretInput.h"
 #include "platform/SecretMemory.h"
 #include "res/ComebackTexts.h"
 #include "res/Messages.h"
 #include "session/StallSetting.h"
 
-#include <algorithm>
 #include <poll.h>
 
 namespace {
 
-// Handshakes run side by side, this many at most; the first runs alone until the code is
-// checked, so that the slow check is made once.
-constexpr std::size_t kHandshakesAtOnce = 8;
-
-UpdateSessionSettings SettingsOf(const CliRequest& request) {
-    UpdateSessionSettings settings;
-    settings.stallLimit = request.stallTimeout.value_or(LoadStallLimit());
+SiteUpdateSettings SettingsOf(const CliRequest& request) {
+    SiteUpdateSettings settings;
+    settings.session.stallLimit = request.stallTimeout.value_or(LoadStallLimit());
     if (request.timeout)
-        settings.handshake = {*request.timeout, *request.timeout};
+        settings.session.handshake = {*request.timeout, *request.timeout};
+    settings.connectBackWait = request.wait;
+    if (request.waitBack)
+        settings.waitBack = *request.waitBack;
+    settings.serverAddress = request.serverAddress;
     return settings;
 }
 
@@ -49,11 +50,9 @@ const char* OutcomeWord(FirmwareStreamOutcome outcome) {
     return "file error";
 }
 
-// The word for a PCS watched after its update; none when the run was stopped first.
-const char* ComebackWord(const std::optional<ComebackOutcome>& back) {
-    if (!back)
-        return OutcomeWord(FirmwareStreamOutcome::Stopped);
-    switch (back->ending) {
+// The word for a PCS watched after its update.
+const char* ComebackWord(const ComebackOutcome& back) {
+    switch (back.ending) {
     case ComebackEnding::Back:
         break;
     case ComebackEnding::NeverWentAway:
@@ -92,23 +91,16 @@ std::pair<std::vector<const char*>, int> TransferReport(FirmwareStreamOutcome ou
 
 UpdateJob::UpdateJob(const CliRequest& request, EventOutput& output, int stopDescriptor,
                      Finished finished)
-    : m_request(request), m_output(output), m_stopDescriptor(stopDescriptor),
-      m_finished(std::move(finished)),
-      m_session(*this, SettingsOf(request),
-                [this](const sockaddr_in& peer) { return m_pcsSet.count(peer.sin_addr.s_addr); }),
-      m_pcsSet(request.pcs.begin(), request.pcs.end()) {
+    : CliJob(std::move(finished)), m_request(request), m_output(output),
+      m_stopDescriptor(stopDescriptor),
+      m_journal("kestrel-cli",
+                [&output](const std::string& reason) { SayJournalFailure(output, reason); }),
+      m_site(*this, SettingsOf(request), m_journal) {
     // Handshakes overlap: each frame says which PCS it is for.
-    m_session.SetFrameTap(
+    m_site.SetFrameTap(
         [this](std::uint32_t pcs, FrameDirection direction, std::span<const std::uint8_t> bytes) {
             m_output.Frame(direction, bytes, FormatIpv4(pcs));
         });
-    m_connectBackWait.setSingleShot(true);
-    QObject::connect(&m_connectBackWait, &QTimer::timeout, &m_connectBackWait,
-                     [this] { StartUpdate(); });
-}
-
-UpdateJob::~UpdateJob() {
-    WipeSecret(m_code);
 }
 
 void UpdateJob::Start() {
@@ -126,24 +118,19 @@ void UpdateJob::OnFirmwareHashed(FirmwareReading reading, const std::string& fai
                            : failure);
         return;
     }
-    if (!ReportFirmware() || !ReadAccessCode())
+    if (!ReportFirmware())
         return;
-    // A PCS told to connect where no server of ours listens would connect to whoever does.
-    if (!StartServer()) {
-        End(kExitFailed);
+    std::optional<std::string> code = ReadAccessCode();
+    if (!code)
         return;
-    }
-    StartHandshakes();
+    m_site.Run(m_request.pcs, std::move(*code), m_firmware);
+    WipeSecret(*code);
 }
 
-void UpdateJob::Stop() {
-    m_finished = [](int) {
-    };
-    m_connectBackWait.stop();
+void UpdateJob::StopJob() {
     if (m_firmware)
         m_firmware->StopHashing();
-    m_session.Stop();
-    m_aftercare.Stop();
+    m_site.Stop();
 }
 
 // Nothing is contacted before the file is known to be one worth sending.
@@ -164,9 +151,6 @@ bool UpdateJob::OpenFirmware() {
 bool UpdateJob::ReportFirmware() {
     const std::string& sha256 = m_firmware->Sha256();
     const std::int64_t size = m_firmware->Size();
-    // The record names the digest of what is sent: a stream starts only while the file is as
-    // it was read for this digest.
-    m_aftercare.SetFirmware({m_request.file, sha256, size});
     m_output.Report(
         m_request.file + ": " + std::to_string(size) + " bytes, sha256 " + sha256,
         Event("firmware").Text("file", m_request.file).Number("size", size).Text("sha256", sha256));
@@ -183,187 +167,170 @@ void UpdateJob::RefuseFirmware(const std::string& text) {
     End(kExitUsage);
 }
 
-bool UpdateJob::ReadAccessCode() {
+std::optional<std::string> UpdateJob::ReadAccessCode() {
     std::optional<std::string> code =
         ReadSecretLine(Messages::Cli::AccessCodePrompt, m_stopDescriptor);
-    if (code) {
-        m_code = std::move(*code);
-        return true;
-    }
+    if (code)
+        return code;
     pollfd stop{m_stopDescriptor, POLLIN, 0};
     // A stop request ended the prompt: the stop itself reports.
     if (::poll(&stop, 1, 0) == 1)
-        return false;
+        return std::nullopt;
     m_output.Error(Messages::Cli::NoAccessCode,
                    Event("no_access_code").Text("text", Messages::Cli::NoAccessCode));
     End(kExitUsage);
-    return false;
-}
-
-bool UpdateJob::StartServer() {
-    std::optional<std::uint32_t> local = m_request.serverAddress;
-    if (!local) {
-        const std::optional<LocalAddressList> addresses = LocalIPv4Addresses();
-        if (addresses && !addresses->empty())
-            local = addresses->front();
-    }
-    if (!local) {
-        m_output.Error(Messages::Cli::NoLocalAddresses, Event("no_local_address"));
-        return false;
-    }
-    return m_session.StartServer(*local) == ServerStartOutcome::Listening;
-}
-
-void UpdateJob::StartHandshakes() {
-    // A run that ends as it starts comes back here; the outer call goes on.
-    if (m_startingHandshakes)
-        return;
-    m_startingHandshakes = true;
-    const std::size_t atOnce = m_codeChecked ? kHandshakesAtOnce : 1;
-    while (m_nextHandshake < m_request.pcs.size() && m_session.HandshakesRunning() < atOnce) {
-        HandshakeRequest handshake{m_code, m_request.pcs[m_nextHandshake++], std::nullopt};
-        // With --server-ip the search tries that address alone, so the server never moves.
-        if (m_request.serverAddress)
-            handshake.localAddresses = LocalAddressList{*m_request.serverAddress};
-        m_session.StartHandshake(std::move(handshake));
-    }
-    m_startingHandshakes = false;
-    if (m_nextHandshake < m_request.pcs.size())
-        return;
-    WipeSecret(m_code);
-    if (m_session.HandshakesRunning() == 0)
-        AwaitConnections();
-}
-
-void UpdateJob::OnCodeAccepted() {
-    m_codeChecked = true;
-    StartHandshakes();
-}
-
-void UpdateJob::OnHandshakeFinished(const HandshakeOutcome& outcome) {
-    // Whatever the ending, the code is known now: matched or refused.
-    m_codeChecked = true;
-    const std::string text = HandshakeWords(outcome, SettingsOf(m_request).handshake.connect);
-    const bool sent = outcome.ending == HandshakeEnding::AccessSent;
-    if (outcome.ending == HandshakeEnding::Stopped)
-        return;
-    m_output.Report(text, Event("handshake")
-                              .Text("pcs", FormatIpv4(outcome.pcs))
-                              .Text("text", text)
-                              .Flag("access_sent", sent)
-                              .Text("local", outcome.adapterAddress));
-    if (!sent) {
-        m_aftercare.RecordNoAccess(outcome);
-        m_worst = WorseStatus(m_worst, kExitFailed);
-        m_summary.Add(FormatIpv4(outcome.pcs), "no access", 0, std::chrono::milliseconds(0),
-                      kExitFailed);
-    }
-    StartHandshakes();
-}
-
-void UpdateJob::AwaitConnections() {
-    if (m_session.Granted().empty()) {
-        m_summary.Report(m_request.pcs.size(), m_worst);
-        End(m_worst);
-        return;
-    }
-    m_connectBackWait.start(m_request.wait);
-    StartUpdateWhenConnected();
-}
-
-void UpdateJob::StartUpdateWhenConnected() {
-    const std::vector<std::uint32_t>& granted = m_session.Granted();
-    if (m_connectBackWait.isActive() &&
-        std::all_of(granted.begin(), granted.end(),
-                    [this](std::uint32_t pcs) { return m_session.IsConnectedSinceGrant(pcs); }))
-        StartUpdate();
-}
-
-void UpdateJob::StartUpdate() {
-    m_connectBackWait.stop();
-    m_progress.Start(m_session.Granted(), static_cast<std::uint64_t>(m_firmware->Size()));
-    m_session.StartUpdate(m_firmware);
+    return std::nullopt;
 }
 
 void UpdateJob::OnServerStarted(ServerStartOutcome outcome, std::uint32_t local, bool moving) {
+    if (outcome == ServerStartOutcome::NoLocalAddress) {
+        m_output.Error(Messages::Cli::NoLocalAddresses, Event("no_local_address"));
+        return;
+    }
     const std::string text = ServerWords(outcome, local, moving);
     const bool listening = outcome == ServerStartOutcome::Listening;
     JsonObject event = Event("server");
     if (listening)
         event.Text("address", FormatIpv4(local));
-    m_output.Report(text, event.Text("text", text).Flag("listening", listening));
+    event.Text("text", text).Flag("listening", listening);
+    if (listening)
+        m_output.Report(text, event);
+    else
+        m_output.Error(text, event);
 }
 
-void UpdateJob::OnClientJoined(const sockaddr_in& peer) {
-    const std::string address = FormatIpv4(peer.sin_addr.s_addr);
-    m_output.Report(ConnectedBackWords(peer.sin_addr.s_addr), Event("join").Text("peer", address));
-    StartUpdateWhenConnected();
+// Said once for the whole run: the code is checked on this PC, not by any PCS.
+void UpdateJob::OnCodeChecked(bool matches) {
+    if (!matches)
+        m_output.Error(Messages::Cli::AccessCodeMismatch,
+                       Event("wrong_code").Text("text", Messages::Cli::AccessCodeMismatch));
 }
 
-void UpdateJob::OnClientRefused(const sockaddr_in& peer) {
-    const std::string address = FormatIpv4(peer.sin_addr.s_addr);
-    m_output.Report(RefusedPeerWords(peer.sin_addr.s_addr), Event("refused").Text("peer", address));
+void UpdateJob::OnPeerRefused(std::uint32_t peer) {
+    m_output.Report(RefusedPeerWords(peer), Event("refused").Text("peer", FormatIpv4(peer)));
 }
 
-void UpdateJob::OnClientText(std::uint32_t pcs, const std::string& text) {
+void UpdateJob::OnPhase(const SitePhaseReport& report) {
+    const std::string pcs = FormatIpv4(report.pcs);
+    switch (report.phase) {
+    case SitePhase::ServerPlaced: {
+        // Where the server already was concerns the run, not each PCS: said once.
+        if (!report.moved && std::exchange(m_serverPlaceSaid, true))
+            return;
+        const char* text =
+            report.moved ? Messages::Cli::ServerPlacedMoved : Messages::Cli::ServerPlacedAlready;
+        m_output.Report(report.moved ? pcs + ": " + text : text,
+                        Event("server_address").Text("pcs", pcs).Text("text", text));
+        return;
+    }
+    case SitePhase::AccessAnnounced:
+        // The code itself is never shown.
+        m_output.Report(pcs + ": " + Messages::Cli::AccessAnnounced + FormatIpv4(report.local),
+                        Event("access").Text("pcs", pcs).Text("local", FormatIpv4(report.local)));
+        return;
+    case SitePhase::AccessGiven:
+        ReportHandshake(*report.handshake, false);
+        return;
+    case SitePhase::ConnectedBack:
+        m_output.Report(ConnectedBackWords(report.pcs), Event("join").Text("peer", pcs));
+        return;
+    case SitePhase::Receiving:
+        m_progress.Add(report.pcs, static_cast<std::uint64_t>(m_firmware->Size()));
+        return;
+    case SitePhase::ServerMoving:
+    case SitePhase::WatchingBack:
+        return;
+    }
+}
+
+void UpdateJob::OnPcsText(std::uint32_t pcs, const std::string& text) {
     const std::string address = FormatIpv4(pcs);
     m_output.Report(address + ": " + text,
                     Event("pcs_text").Text("pcs", address).Text("text", text));
 }
 
-void UpdateJob::OnServerPlaced(std::uint32_t, bool moved) {
-    const char* text =
-        moved ? Messages::Cli::ServerPlacedMoved : Messages::Cli::ServerPlacedAlready;
-    m_output.Report(text, Event("server_address").Text("text", text));
-}
-
-void UpdateJob::OnAccessAnnounced(std::uint32_t pcs, const std::string& adapterAddress) {
-    // The code itself is never shown.
-    m_output.Report(FormatIpv4(pcs) + ": " + Messages::Cli::AccessAnnounced + adapterAddress,
-                    Event("access").Text("pcs", FormatIpv4(pcs)).Text("local", adapterAddress));
-}
-
-void UpdateJob::OnTransferProgress(std::uint32_t pcs, std::uint64_t acknowledged) {
+void UpdateJob::OnProgress(std::uint32_t pcs, std::uint64_t acknowledged) {
     m_progress.Update(pcs, acknowledged);
 }
 
-void UpdateJob::OnTransferFinished(const PcsTransferOutcome& outcome) {
+void UpdateJob::ReportHandshake(const HandshakeOutcome& outcome, bool failed) {
+    const std::string text =
+        HandshakeWords(outcome, SettingsOf(m_request).session.handshake.connect);
+    JsonObject event = Event("handshake");
+    event.Text("pcs", FormatIpv4(outcome.pcs))
+        .Text("text", text)
+        .Flag("access_sent", outcome.ending == HandshakeEnding::AccessSent)
+        .Text("local", outcome.adapterAddress);
+    if (failed)
+        m_output.Error(text, event);
+    else
+        m_output.Report(text, event);
+}
+
+void UpdateJob::OnOutcome(const SitePcsOutcome& outcome) {
+    const std::string pcs = FormatIpv4(outcome.pcs);
+    int status = kExitFailed;
+    std::string word = "no access";
+    std::uint64_t bytes = 0;
+    std::chrono::milliseconds took{0};
+    if (outcome.transfer) {
+        status = ReportTransfer(*outcome.transfer);
+        word = OutcomeWord(outcome.transfer->result.outcome);
+        bytes = outcome.transfer->result.bytesAcknowledged;
+        took = outcome.transfer->took;
+        if (outcome.back) {
+            status = WorseStatus(status, ReportBack(*outcome.back));
+            word = ComebackWord(*outcome.back);
+        }
+    } else if (outcome.stopped) {
+        status = kExitInterrupted;
+        word = OutcomeWord(FirmwareStreamOutcome::Stopped);
+    } else if (outcome.handshake && outcome.handshake->ending != HandshakeEnding::WrongPassword) {
+        // A wrong code was said once for the run.
+        ReportHandshake(*outcome.handshake, true);
+    }
+    m_worst = WorseStatus(m_worst, status);
+    m_summary.Add(pcs, word, SiteReasonWords(outcome), bytes, took, status);
+    m_progress.Redraw();
+}
+
+int UpdateJob::ReportTransfer(const PcsTransferOutcome& outcome) {
     m_progress.Finish(outcome.pcs, outcome.result.bytesAcknowledged);
     const auto [texts, status] = TransferReport(outcome.result.outcome);
     const std::string pcs = FormatIpv4(outcome.pcs);
     const bool noConnection = outcome.result.outcome == FirmwareStreamOutcome::NoConnection;
-    for (const char* text : texts)
-        m_output.Report(
-            pcs + ": " + text,
+    for (const char* text : texts) {
+        const JsonObject event =
             Event(noConnection ? "no_connect_back" : "transfer")
                 .Text("pcs", pcs)
                 .Text("text", text)
                 .Number("acknowledged", static_cast<std::int64_t>(outcome.result.bytesAcknowledged))
-                .Number("exit", status));
-    m_worst = WorseStatus(m_worst, status);
-    // A PCS watched with --wait-back has its outcome once the watch has ended.
-    if (!m_aftercare.TransferFinished(outcome))
-        m_summary.Add(pcs, OutcomeWord(outcome.result.outcome), outcome.result.bytesAcknowledged,
-                      outcome.took, status);
-    m_progress.Redraw();
+                .Number("exit", status);
+        if (status == kExitFailed)
+            m_output.Error(pcs + ": " + text, event);
+        else
+            m_output.Report(pcs + ": " + text, event);
+    }
+    return status;
 }
 
-void UpdateJob::OnWatchEnded(const PcsTransferOutcome& transfer,
-                             std::optional<ComebackOutcome> back, int status) {
-    m_summary.Add(FormatIpv4(transfer.pcs), ComebackWord(back), transfer.result.bytesAcknowledged,
-                  transfer.took, status);
+int UpdateJob::ReportBack(const ComebackOutcome& back) {
+    const std::string text = ComebackText(back);
+    const int status = back.ending == ComebackEnding::NotBackInTime ? kExitFailed : kExitDone;
+    JsonObject event = Event("back");
+    event.Text("pcs", FormatIpv4(back.pcs)).Text("text", text);
+    if (back.ending == ComebackEnding::Back)
+        event.Number("seconds", static_cast<std::int64_t>(
+                                    std::chrono::round<std::chrono::seconds>(back.took).count()));
+    event.Number("exit", status);
+    if (status == kExitFailed)
+        m_output.Error(FormatIpv4(back.pcs) + ": " + text, event);
+    else
+        m_output.Report(FormatIpv4(back.pcs) + ": " + text, event);
+    return status;
 }
 
-void UpdateJob::OnUpdateFinished(const std::vector<PcsTransferOutcome>&) {
-    // The summary waits for every PCS watched with --wait-back.
-    m_aftercare.WhenSettled([this](int worst) {
-        m_worst = WorseStatus(m_worst, worst);
-        m_summary.Report(m_request.pcs.size(), m_worst);
-        End(m_worst);
-    });
-}
-
-void UpdateJob::End(int status) {
-    const Finished finished = m_finished;
-    finished(status);
+void UpdateJob::OnFinished(const std::vector<SitePcsOutcome>& outcomes) {
+    m_summary.Report(outcomes.size(), m_worst);
+    End(m_worst);
 }

@@ -1,6 +1,5 @@
-// kestrel-cli update: the update server started first, a handshake for each PCS (side by side
-// once the code is checked), the wait for them to connect back, then one update that streams
-// to all of them at once.
+// kestrel-cli update: the firmware file read and checked, the access code read, then the site
+// update job for every PCS named, put into lines or JSON events as it goes.
 #pragma once
 
 #include "cli/CliJob.h"
@@ -8,70 +7,45 @@
 #include "cli/EventOutput.h"
 #include "cli/SiteProgress.h"
 #include "cli/SiteSummary.h"
-#include "cli/UpdateAftercare.h"
-#include "session/UpdateSession.h"
+#include "session/SiteUpdate.h"
 
-#include <QTimer>
-#include <chrono>
-#include <set>
-
-class UpdateJob : public CliJob, private UpdateSessionListener {
+class UpdateJob : public CliJob, private SiteUpdateListener {
 public:
     // The code prompt ends once `stopDescriptor` becomes readable.
     UpdateJob(const CliRequest& request, EventOutput& output, int stopDescriptor,
               Finished finished);
-    ~UpdateJob() override;
 
     void Start() override;
-    void Stop() override;
 
 private:
+    void StopJob() override;
     bool OpenFirmware();
     void OnFirmwareHashed(FirmwareReading reading, const std::string& failure);
     bool ReportFirmware();
     void RefuseFirmware(const std::string& text);
-    bool ReadAccessCode();
-    bool StartServer();
-    void StartHandshakes();
-    void AwaitConnections();
-    void StartUpdateWhenConnected();
-    void StartUpdate();
+    std::optional<std::string> ReadAccessCode();
 
     void OnServerStarted(ServerStartOutcome outcome, std::uint32_t local, bool moving) override;
-    void OnClientJoined(const sockaddr_in& peer) override;
-    void OnClientRefused(const sockaddr_in& peer) override;
-    void OnClientText(std::uint32_t pcs, const std::string& text) override;
-    void OnCodeAccepted() override;
-    void OnServerPlaced(std::uint32_t local, bool moved) override;
-    void OnServerMoving(std::uint32_t) override {}
-    void OnAccessAnnounced(std::uint32_t pcs, const std::string& adapterAddress) override;
-    void OnHandshakeFinished(const HandshakeOutcome& outcome) override;
-    void OnTransferProgress(std::uint32_t pcs, std::uint64_t acknowledged) override;
-    void OnTransferFinished(const PcsTransferOutcome& outcome) override;
-    void OnUpdateFinished(const std::vector<PcsTransferOutcome>& outcomes) override;
-    void OnWatchEnded(const PcsTransferOutcome& transfer, std::optional<ComebackOutcome> back,
-                      int status);
+    void OnCodeChecked(bool matches) override;
+    void OnPeerRefused(std::uint32_t peer) override;
+    void OnPhase(const SitePhaseReport& report) override;
+    void OnPcsText(std::uint32_t pcs, const std::string& text) override;
+    void OnProgress(std::uint32_t pcs, std::uint64_t acknowledged) override;
+    void OnOutcome(const SitePcsOutcome& outcome) override;
+    void OnFinished(const std::vector<SitePcsOutcome>& outcomes) override;
 
-    void End(int status);
+    void ReportHandshake(const HandshakeOutcome& outcome, bool failed);
+    int ReportTransfer(const PcsTransferOutcome& outcome);
+    int ReportBack(const ComebackOutcome& back);
 
     const CliRequest& m_request;
     EventOutput& m_output;
     int m_stopDescriptor;
-    Finished m_finished;
-    UpdateSession m_session;
+    JobJournal m_journal;
+    SiteUpdate m_site;
     std::shared_ptr<FirmwareImage> m_firmware;
-    std::string m_code;
-    std::size_t m_nextHandshake = 0;
-    bool m_codeChecked = false;
-    bool m_startingHandshakes = false;
-    std::set<std::uint32_t> m_pcsSet;
-    QTimer m_connectBackWait;
+    bool m_serverPlaceSaid = false;
     SiteProgress m_progress{m_output, m_request.pcs.size() > 1};
     SiteSummary m_summary{m_output};
     int m_worst = 0;
-    UpdateAftercare m_aftercare{m_request, m_output,
-                                [this](const PcsTransferOutcome& transfer,
-                                       std::optional<ComebackOutcome> back, int status) {
-                                    OnWatchEnded(transfer, back, status);
-                                }};
 };

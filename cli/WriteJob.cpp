@@ -38,7 +38,7 @@ BatchLimits LimitsOf(const CliRequest& request) {
 
 WriteJob::WriteJob(const CliRequest& request, LoadedList list, EventOutput& output,
                    Finished finished)
-    : m_request(request), m_output(output), m_finished(std::move(finished)),
+    : CliJob(std::move(finished)), m_request(request), m_output(output),
       m_session(*this, LimitsOf(request)), m_list(std::move(list)),
       m_journal("kestrel-cli",
                 [&output](const std::string& why) { SayJournalFailure(output, why); }) {
@@ -57,33 +57,31 @@ void WriteJob::Start() {
                            .Text("file", m_request.file)
                            .Text("text", text)
                            .Number("exit", kExitUsage));
-        m_finished(kExitUsage);
+        End(kExitUsage);
         return;
     }
     m_pairs = std::move(std::get<RegisterList>(m_list));
     if (m_pairs.empty()) {
         m_output.Error(RequestedListName(m_request.file) + Messages::Cli::NoPairs,
                        Event("file_error").Text("file", m_request.file).Text("text", "no pairs"));
-        m_finished(kExitUsage);
+        End(kExitUsage);
         return;
     }
     WriteToNextPcs();
 }
 
 // A run stopped part way has written registers already: its record says how many.
-void WriteJob::Stop() {
+void WriteJob::StopJob() {
     if (m_session.Running())
         m_journal.RecordBatchStopped(m_request.pcs[m_pcs], m_session.PairsWritten());
     m_session.Stop();
-    m_finished = [](int) {
-    };
 }
 
 void WriteJob::WriteToNextPcs() {
     if (m_pcs == m_request.pcs.size()) {
         if (m_request.pcs.size() > 1)
             ReportSummary(m_output, m_done, m_request.pcs.size(), m_worst);
-        m_finished(m_worst);
+        End(m_worst);
         return;
     }
     m_journal.BeginBatch(DescribeJobFile(m_request.file),

@@ -15,9 +15,9 @@ public:
     WriteJob(const CliRequest& request, LoadedList list, EventOutput& output, Finished finished);
 
     void Start() override;
-    void Stop() override;
 
 private:
+    void StopJob() override;
     void WriteToNextPcs();
     void OnLinkOpened(ConnectOutcome outcome) override;
     void OnWritten(const WriteReport& report) override;
@@ -27,7 +27,6 @@ private:
 
     const CliRequest& m_request;
     EventOutput& m_output;
-    Finished m_finished;
     BatchSession m_session;
     LoadedList m_list;
     RegisterList m_pairs;

@@ -143,5 +143,25 @@ inline constexpr const char* FirmwareSent = "firmware sent";
 inline constexpr const char* ResetAfterLastByte =
     "the PCS reset the connection after the last byte";
 inline constexpr const char* WaitForHmi = "the update is done once the HMI shows its home page";
+inline constexpr const char* AccessCodeMismatch =
+    "the access code does not match this PC's setting";
 } // namespace Cli
+
+// Why a PCS of a site did not end as updated, in the summary table's reason column.
+namespace Reason {
+inline constexpr const char* WrongCode = "wrong code";
+inline constexpr const char* Refused = "refused";
+inline constexpr const char* NoAnswer = "no answer";
+inline constexpr const char* WrongModel = "wrong model";
+inline constexpr const char* NoAdapter = "no adapter";
+inline constexpr const char* NoServer = "server not started";
+inline constexpr const char* NotSent = "code not sent";
+inline constexpr const char* NoConnectBack = "did not connect back";
+inline constexpr const char* Stalled = "stalled";
+inline constexpr const char* Dropped = "dropped";
+inline constexpr const char* ResetAtEnd = "reset at the end";
+inline constexpr const char* FileProblem = "file changed or unreadable";
+inline constexpr const char* NotBack = "not back in time";
+inline constexpr const char* Stopped = "stopped";
+} // namespace Reason
 } // namespace Messages

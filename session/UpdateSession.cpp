@@ -7,6 +7,8 @@
 #include "platform/TextCodec.h"
 #include "server/UpdateServerPort.h"
 
+#include <algorithm>
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -33,15 +35,19 @@ std::uint32_t LocalAddressOf(const CClientSocket& connection) {
 
 } // namespace
 
-// One update: the file, and one transfer for each PCS that had a connection to send to.
+// One update started for every PCS granted at once: it ends when each of them has.
 struct UpdateSession::Update {
+    std::vector<std::uint32_t> order;
+    std::map<std::uint32_t, PcsTransferOutcome> ended;
+};
+
+// One PCS's transfer under way.
+struct UpdateSession::Stream {
     std::shared_ptr<const FirmwareImage> firmware;
     Clock::time_point started = Clock::now();
-    std::vector<std::uint32_t> order;
-    // The update server's address each PCS connected to, or else was told.
-    std::map<std::uint32_t, std::uint32_t> local;
-    std::map<std::uint32_t, std::unique_ptr<FirmwareTransfer>> running;
-    std::map<std::uint32_t, PcsTransferOutcome> ended;
+    // The update server's address the PCS connected to, or else was told.
+    std::uint32_t local = 0;
+    std::unique_ptr<FirmwareTransfer> transfer;
 };
 
 UpdateSession::UpdateSession(UpdateSessionListener& listener, UpdateSessionSettings settings,
@@ -52,6 +58,7 @@ UpdateSession::~UpdateSession() {
     WipeSecret(m_checkedCode);
     // Nothing is reported from here: the listener may be on its way out too.
     m_handshakes.clear();
+    m_streams.clear();
     m_update.reset();
 }
 
@@ -67,16 +74,11 @@ ServerStartOutcome UpdateSession::StartServer(std::uint32_t local) {
 ServerStartOutcome UpdateSession::OpenServer(std::uint32_t local, bool moving) {
     ServerStartOutcome outcome = ServerStartOutcome::Listening;
     auto server = std::make_unique<serverSocket>();
-    if (!AfxSocketInit()) {
-        outcome = ServerStartOutcome::SocketLayerFailed;
-    } else {
-        server->SetOwner(this);
-        if (!server->Create(UPDATE_SERVER_PORT, SOCK_STREAM, FD_ALL_EVENTS,
-                            DottedText(local).c_str()))
-            outcome = ServerStartOutcome::BindFailed;
-        else if (::listen(server->m_hSocket, UPDATE_SERVER_BACKLOG) != 0)
-            outcome = ServerStartOutcome::ListenFailed;
-    }
+    server->SetOwner(this);
+    if (!server->Create(UPDATE_SERVER_PORT, SOCK_STREAM, FD_ALL_EVENTS, DottedText(local).c_str()))
+        outcome = ServerStartOutcome::BindFailed;
+    else if (::listen(server->m_hSocket, UPDATE_SERVER_BACKLOG) != 0)
+        outcome = ServerStartOutcome::ListenFailed;
     if (outcome == ServerStartOutcome::Listening) {
         m_serverSockets[local] = std::move(server);
         m_serverAddress = local;
@@ -134,14 +136,14 @@ void UpdateSession::OnCodeChecked(const std::string& typed, bool matches) {
 bool UpdateSession::PlaceServer(std::uint32_t pcs, std::uint32_t local, int position) {
     const bool moved = position != 0;
     if (moved && !IsServed(local)) {
-        m_listener.OnServerMoving(local);
+        m_listener.OnServerMoving(pcs, local);
         if (OpenServer(local, true) != ServerStartOutcome::Listening)
             return false;
     }
     if (m_serverSockets.empty())
         return false;
     m_told[pcs] = local;
-    m_listener.OnServerPlaced(local, moved);
+    m_listener.OnServerPlaced(pcs, local, moved);
     return true;
 }
 
@@ -198,19 +200,21 @@ bool UpdateSession::StartUpdate(std::shared_ptr<const FirmwareImage> firmware) {
     if (m_update)
         return false;
     m_update = std::make_unique<Update>();
-    m_update->firmware = std::move(firmware);
     m_update->order = m_grantOrder;
     // Chosen once: a connection accepted meanwhile gets nothing of this update.
     std::vector<std::shared_ptr<CClientSocket>> connections;
-    for (const std::uint32_t pcs : m_update->order) {
-        connections.push_back(ConnectionSinceGrant(pcs));
-        m_update->local[pcs] =
-            connections.back() ? LocalAddressOf(*connections.back()) : m_grants[pcs].told;
-    }
-    ClearGrants();
+    for (const std::uint32_t pcs : m_update->order)
+        connections.push_back(TakeGrant(pcs));
     for (std::size_t index = 0; index < connections.size(); ++index)
-        StartTransfer(m_update->order[index], std::move(connections[index]));
+        StartTransfer(m_update->order[index], std::move(connections[index]), firmware);
     FinishUpdateWhenDone();
+    return true;
+}
+
+bool UpdateSession::StartStream(std::uint32_t pcs, std::shared_ptr<const FirmwareImage> firmware) {
+    if (m_grants.count(pcs) == 0 || m_streams.count(pcs) != 0)
+        return false;
+    StartTransfer(pcs, TakeGrant(pcs), std::move(firmware));
     return true;
 }
 
@@ -222,14 +226,28 @@ bool UpdateSession::IsConnectedSinceGrant(std::uint32_t pcs) {
     return ConnectionSinceGrant(pcs) != nullptr;
 }
 
-void UpdateSession::StartTransfer(std::uint32_t pcs, std::shared_ptr<CClientSocket> connection) {
+// The connection to send on, if any; the stream's record of where the PCS was served.
+std::shared_ptr<CClientSocket> UpdateSession::TakeGrant(std::uint32_t pcs) {
+    std::shared_ptr<CClientSocket> connection = ConnectionSinceGrant(pcs);
+    Stream& stream = m_streams[pcs];
+    stream.local = connection ? LocalAddressOf(*connection) : m_grants[pcs].told;
+    m_grants.erase(pcs);
+    std::erase(m_grantOrder, pcs);
+    return connection;
+}
+
+void UpdateSession::StartTransfer(std::uint32_t pcs, std::shared_ptr<CClientSocket> connection,
+                                  std::shared_ptr<const FirmwareImage> firmware) {
+    Stream& stream = m_streams[pcs];
+    stream.firmware = std::move(firmware);
+    stream.started = Clock::now();
     if (!connection) {
         FirmwareStreamResult none;
         none.outcome = FirmwareStreamOutcome::NoConnection;
         OnTransferFinished(pcs, none);
         return;
     }
-    const FirmwareImage& file = *m_update->firmware;
+    const FirmwareImage& file = *stream.firmware;
     // The digest the engineer checked holds for the file as it was read, not as it is now.
     if (!file.IsUnchanged()) {
         ResetOnClose(connection->m_hSocket);
@@ -239,7 +257,7 @@ void UpdateSession::StartTransfer(std::uint32_t pcs, std::shared_ptr<CClientSock
         OnTransferFinished(pcs, changed);
         return;
     }
-    auto transfer = std::make_unique<FirmwareTransfer>(
+    stream.transfer = std::make_unique<FirmwareTransfer>(
         file.Descriptor(), static_cast<std::uint64_t>(file.Size()), std::move(connection),
         FirmwareTransfer::Limits{m_settings.stallLimit, m_settings.settleLimit},
         FirmwareTransfer::Hooks{[this, pcs](std::uint64_t acknowledged) {
@@ -248,29 +266,29 @@ void UpdateSession::StartTransfer(std::uint32_t pcs, std::shared_ptr<CClientSock
                                 [this, pcs](const FirmwareStreamResult& result) {
                                     OnTransferFinished(pcs, result);
                                 }});
-    FirmwareTransfer& started = *transfer;
-    m_update->running[pcs] = std::move(transfer);
-    started.Start();
+    stream.transfer->Start();
 }
 
 void UpdateSession::OnTransferFinished(std::uint32_t pcs, const FirmwareStreamResult& result) {
-    Update& update = *m_update;
+    const auto found = m_streams.find(pcs);
     PcsTransferOutcome outcome{
         pcs, result,
-        std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - update.started),
-        update.local[pcs]};
+        std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - found->second.started),
+        found->second.local};
     // The file is read while it is sent: a file rewritten meanwhile reaches the PCS mixed.
-    if (result.outcome == FirmwareStreamOutcome::Sent && !update.firmware->IsUnchanged())
+    if (result.outcome == FirmwareStreamOutcome::Sent && !found->second.firmware->IsUnchanged())
         outcome.result.outcome = FirmwareStreamOutcome::FileChanged;
-    update.ended[pcs] = outcome;
     // The transfer is reporting its end as its last step: it may go now.
-    update.running.erase(pcs);
+    m_streams.erase(found);
+    if (m_update &&
+        std::find(m_update->order.begin(), m_update->order.end(), pcs) != m_update->order.end())
+        m_update->ended[pcs] = outcome;
     m_listener.OnTransferFinished(outcome);
     FinishUpdateWhenDone();
 }
 
 void UpdateSession::FinishUpdateWhenDone() {
-    if (!m_update || !m_update->running.empty() || m_update->ended.size() < m_update->order.size())
+    if (!m_update || m_update->ended.size() < m_update->order.size())
         return;
     std::vector<PcsTransferOutcome> outcomes;
     for (const std::uint32_t pcs : m_update->order)
@@ -282,8 +300,13 @@ void UpdateSession::FinishUpdateWhenDone() {
 void UpdateSession::Stop() {
     while (!m_handshakes.empty())
         m_handshakes.begin()->second->Stop();
-    while (m_update && !m_update->running.empty())
-        m_update->running.begin()->second->Stop();
+    while (!m_streams.empty()) {
+        const auto first = m_streams.begin();
+        if (first->second.transfer)
+            first->second.transfer->Stop();
+        else
+            m_streams.erase(first);
+    }
     // No PCS may connect to a server that nobody serves any more.
     m_serverSockets.clear();
     m_serverAddress.reset();

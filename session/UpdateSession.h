@@ -60,6 +60,8 @@ public:
     // as sent only while the file is as it was read for its digest. The grants are used up,
     // whatever the outcome. False while an update is under way.
     bool StartUpdate(std::shared_ptr<const FirmwareImage> firmware);
+    // The same for one PCS, on its own: its grant is used up. False without a grant.
+    bool StartStream(std::uint32_t pcs, std::shared_ptr<const FirmwareImage> firmware);
     // The PCS (network order) granted access since the last update, in the order granted.
     const std::vector<std::uint32_t>& Granted() const { return m_grantOrder; }
     bool UpdateRunning() const { return m_update != nullptr; }
@@ -78,6 +80,7 @@ public:
 
 private:
     struct Update;
+    struct Stream;
 
     bool IsUpdatePeer(const sockaddr_in& peer) override;
     void ReportClientJoin(sockaddr_in peer) override;
@@ -99,7 +102,9 @@ private:
     void GrantAccess(std::uint32_t pcs);
     void ClearGrants();
     std::shared_ptr<CClientSocket> ConnectionSinceGrant(std::uint32_t pcs);
-    void StartTransfer(std::uint32_t pcs, std::shared_ptr<CClientSocket> connection);
+    std::shared_ptr<CClientSocket> TakeGrant(std::uint32_t pcs);
+    void StartTransfer(std::uint32_t pcs, std::shared_ptr<CClientSocket> connection,
+                       std::shared_ptr<const FirmwareImage> firmware);
     void OnTransferFinished(std::uint32_t pcs, const FirmwareStreamResult& result);
     void FinishUpdateWhenDone();
 
@@ -117,6 +122,7 @@ private:
     std::map<std::uint32_t, AdapterCursor> m_adapterCursors;
     std::map<std::uint32_t, std::unique_ptr<HandshakeRun>> m_handshakes;
     std::unique_ptr<Update> m_update;
+    std::map<std::uint32_t, Stream> m_streams;
     std::map<std::uint32_t, Grant> m_grants;
     std::vector<std::uint32_t> m_grantOrder;
     FrameTap m_tap;

@@ -11,7 +11,12 @@
 #include <string>
 #include <vector>
 
-enum class ServerStartOutcome { Listening, SocketLayerFailed, BindFailed, ListenFailed };
+enum class ServerStartOutcome {
+    Listening,
+    BindFailed,
+    ListenFailed,
+    NoLocalAddress, // this PC has no address to listen on
+};
 
 struct PcsTransferOutcome {
     std::uint32_t pcs = 0; // network order
@@ -36,9 +41,9 @@ public:
     virtual void OnCodeAccepted() = 0;
     // The PCS answered the update server's own address (moved false) or another one, where
     // the server now listens (moved true).
-    virtual void OnServerPlaced(std::uint32_t local, bool moved) = 0;
-    // The update server is about to move to this address.
-    virtual void OnServerMoving(std::uint32_t local) = 0;
+    virtual void OnServerPlaced(std::uint32_t pcs, std::uint32_t local, bool moved) = 0;
+    // The update server is about to move to this address for the PCS.
+    virtual void OnServerMoving(std::uint32_t pcs, std::uint32_t local) = 0;
     virtual void OnAccessAnnounced(std::uint32_t pcs, const std::string& adapterAddress) = 0;
     virtual void OnHandshakeFinished(const HandshakeOutcome& outcome) = 0;
 

@@ -1,9 +1,12 @@
 #include "CliProcess.h"
 
+#include "res/Messages.h"
+
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
 #include <pty.h>
+#include <sstream>
 #include <stdexcept>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -163,4 +166,16 @@ CliRun RunCli(const std::vector<std::string>& arguments, const std::string& inpu
     run.lines = process.Lines();
     run.errorText = process.ErrorText();
     return run;
+}
+
+std::vector<std::string> ErrorLines(const CliRun& run) {
+    std::vector<std::string> lines;
+    std::istringstream text(run.errorText);
+    for (std::string line; std::getline(text, line);) {
+        if (line.rfind(Messages::Cli::AccessCodePrompt, 0) == 0)
+            line.erase(0, std::string(Messages::Cli::AccessCodePrompt).size());
+        if (!line.empty())
+            lines.push_back(line);
+    }
+    return lines;
 }

@@ -61,5 +61,7 @@ struct CliRun {
     std::vector<std::string> lines;
     std::string errorText;
 };
+// Standard error's lines, without the code prompt.
+std::vector<std::string> ErrorLines(const CliRun& run);
 CliRun RunCli(const std::vector<std::string>& arguments, const std::string& input = {},
               CliStreams streams = CliStreams::Piped);

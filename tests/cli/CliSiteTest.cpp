@@ -177,3 +177,24 @@ TEST_F(CliSite, APcsThatRefusesTheCodeGetsNothingAndTheOthersTheirFile) {
 }
 
 } // namespace
+
+// Each stream starts as its PCS connects back: one that never does ends at its own wait, after
+// the others have their whole file and their outcome.
+TEST_F(CliSite, APcsThatNeverConnectsBackHoldsUpNoOther) {
+    const std::string silent = UniqueLoopbackAddress(22);
+    StartSite({"--for", silent, "--no-connect-back"});
+    const std::size_t size = 64 * 1024;
+    const CliRun run = RunCli({"--json", "update", m_site[0], m_site[1], m_site[2],
+                               MakeFirmware(size).string(), "--wait", "20"},
+                              kAccessCode + "\n");
+    EXPECT_EQ(run.status, 1) << run.errorText;
+    const auto outcomes = Named(run.lines, "outcome");
+    ASSERT_EQ(outcomes.size(), 3u);
+    EXPECT_EQ(outcomes[0].at("outcome"), "updated");
+    EXPECT_EQ(outcomes[1].at("outcome"), "updated");
+    EXPECT_EQ(outcomes[2].at("pcs"), silent);
+    EXPECT_EQ(outcomes[2].at("outcome"), "not connected back");
+    EXPECT_EQ(outcomes[2].at("reason"), "did not connect back");
+    for (const std::string& pcs : {m_site[0], m_site[1]})
+        EXPECT_TRUE(WholeFileAt(pcs, size)) << pcs;
+}

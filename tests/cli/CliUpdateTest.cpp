@@ -131,14 +131,20 @@ struct FailedHandshakeCase {
     bool pcsListens;
     std::vector<std::string> simOptions;
     bool wrongCode;
-    const char* words; // after "PCS: "
+    // On standard error; a PCS's failure names it ("127.0.0.0: " stands for its address),
+    // the code checked on this PC does not.
+    const char* words;
 };
 
 TEST_F(CliUpdate, AHandshakeThatFailsSaysWhyAndSendsNothing) {
     const FailedHandshakeCase cases[] = {
-        {"wrong code", true, {}, true, "wrong access code"},
-        {"wrong model", true, {"--identity", "XYZ999"}, false, "model XYZ999, expected MVQ417"},
-        {"nothing listening", false, {}, false, "connection refused"},
+        {"wrong code", true, {}, true, "the access code does not match this PC's setting"},
+        {"wrong model",
+         true,
+         {"--identity", "XYZ999"},
+         false,
+         "127.0.0.0: model XYZ999, expected MVQ417"},
+        {"nothing listening", false, {}, false, "127.0.0.0: connection refused"},
     };
     for (const FailedHandshakeCase& failed : cases) {
         SCOPED_TRACE(failed.name);
@@ -151,10 +157,13 @@ TEST_F(CliUpdate, AHandshakeThatFailsSaysWhyAndSendsNothing) {
         const std::filesystem::path firmware = MakeFirmware(10);
         const CliRun run = RunCli({"update", m_pcsAddress, firmware.string()}, code + "\n");
         EXPECT_EQ(run.status, 1) << run.errorText;
-        EXPECT_EQ(run.lines, (std::vector<std::string>{FirmwareLine(firmware),
-                                                       "update server listening on " +
-                                                           m_localAddress + ":6000",
-                                                       m_pcsAddress + ": " + failed.words}));
+        EXPECT_EQ(run.lines,
+                  (std::vector<std::string>{FirmwareLine(firmware), "update server listening on " +
+                                                                        m_localAddress + ":6000"}));
+        std::string words = failed.words;
+        if (words.rfind("127.0.0.0", 0) == 0)
+            words.replace(0, 9, m_pcsAddress);
+        EXPECT_EQ(ErrorLines(run), std::vector<std::string>{words});
         if (m_pcs) {
             EXPECT_TRUE(m_pcs->EventsNamed("access").empty());
         }
@@ -174,7 +183,7 @@ TEST_F(CliUpdate, AServerThatCannotStartEndsTheRunBeforeAnyPcsIsContacted) {
     const CliRun run =
         RunCli({"update", m_pcsAddress, MakeFirmware(10).string()}, kAccessCode + "\n");
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.lines.back(), "update server cannot bind " + m_localAddress + ":6000");
+    EXPECT_EQ(ErrorLines(run).back(), "update server cannot bind " + m_localAddress + ":6000");
     // A check afterwards is the first connection the PCS sees.
     EXPECT_EQ(RunCli({"check", m_pcsAddress}).status, 1);
     const std::optional<PcsSimEvent> first = m_pcs->WaitForEvent("connection", 10s);
@@ -195,12 +204,13 @@ TEST_F(CliUpdate, NoConnectBackWithinTheWait) {
     const CliRun run = RunCli({"update", m_pcsAddress, MakeFirmware(10).string(), "--wait", "1"},
                               kAccessCode + "\n");
     EXPECT_EQ(run.status, 1);
-    ASSERT_FALSE(run.lines.empty());
+    const std::vector<std::string> errors = ErrorLines(run);
+    ASSERT_FALSE(errors.empty());
     // What usually keeps a PCS from connecting back, not only that it did not.
-    EXPECT_EQ(run.lines.back().rfind(m_pcsAddress + ": did not connect back: ", 0), 0u)
-        << run.lines.back();
-    EXPECT_NE(run.lines.back().find("access code set on the PCS differs"), std::string::npos);
-    EXPECT_NE(run.lines.back().find("firewall"), std::string::npos);
+    EXPECT_EQ(errors.back().rfind(m_pcsAddress + ": did not connect back: ", 0), 0u)
+        << errors.back();
+    EXPECT_NE(errors.back().find("access code set on the PCS differs"), std::string::npos);
+    EXPECT_NE(errors.back().find("firewall"), std::string::npos);
     EXPECT_TRUE(m_pcs->WaitForEvent("access", 0ms));
 }
 
