@@ -45,6 +45,39 @@ TEST_F(CliStop, SigtermBetweenThePiecesOfTheIdentityReplySendsNoAccessMessage) {
     EXPECT_TRUE(m_pcs->EventsNamed("access").empty());
 }
 
+// A PCS stopped before its stream began still ends with its one outcome, before the run's own
+// line: a script that counts outcomes finds every PCS it named.
+TEST_F(CliStop, APcsStoppedBeforeItsStreamEndsWithItsOutcome) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> simOptions;
+        const char* stopAfter; // the PCS's event after which the stop comes
+    };
+    const Case cases[] = {
+        {"during the handshake", {"--fault", "silent"}, "request"},
+        {"during the connect-back wait", {"--no-connect-back"}, "access"},
+    };
+    for (const Case& stop : cases) {
+        SCOPED_TRACE(stop.name);
+        m_pcs.reset();
+        StartPcs(stop.simOptions);
+        CliProcess cli({"--json", "update", m_pcsAddress, MakeFirmware(10).string()},
+                       kAccessCode + "\n");
+        ASSERT_TRUE(m_pcs->WaitForEvent(stop.stopAfter, 20s));
+        cli.Signal(SIGINT);
+        EXPECT_EQ(cli.WaitForExit(5s), 130);
+        ASSERT_TRUE(
+            cli.WaitForLine([](const std::string& l) { return IsEvent(l, "interrupted"); }, 5s));
+        const std::vector<std::string> lines = cli.Lines();
+        const auto outcomes = Named(lines, "outcome");
+        ASSERT_EQ(outcomes.size(), 1u);
+        EXPECT_EQ(outcomes[0].at("pcs"), m_pcsAddress);
+        EXPECT_EQ(outcomes[0].at("outcome"), "stopped");
+        EXPECT_EQ(outcomes[0].at("exit"), "130");
+        EXPECT_TRUE(IsEvent(lines.back(), "interrupted"));
+    }
+}
+
 struct StopSignalCase {
     const char* name;
     int signal;
