@@ -4,6 +4,7 @@
 #include "cli/ProgressBlock.h"
 
 #include <QDateTime>
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <sys/ioctl.h>
@@ -73,6 +74,11 @@ void EventOutput::Frame(FrameDirection direction, std::span<const std::uint8_t> 
     ClearProgress();
     const std::string prefix = pcs.empty() ? std::string() : pcs + " ";
     std::fprintf(stderr, "%s%s\n", prefix.c_str(), FrameText(direction, bytes).c_str());
+}
+
+// Some terminals wrap as soon as the last column is written.
+std::size_t EventOutput::ProgressWidth() const {
+    return std::max<std::size_t>(TerminalSizeOf(STDERR_FILENO).columns, 2) - 1;
 }
 
 void EventOutput::ShowProgress(const std::vector<std::string>& lines, std::size_t oneLine) {

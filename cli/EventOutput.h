@@ -35,6 +35,8 @@ public:
     // The progress lines on a terminal, in place of those shown before; nothing otherwise. A
     // terminal that cannot move its cursor (TERM=dumb) shows `lines[oneLine]` alone.
     void ShowProgress(const std::vector<std::string>& lines, std::size_t oneLine);
+    // The columns a progress line may take on the terminal.
+    std::size_t ProgressWidth() const;
     // Leaves the lines shown on the screen; the next ones start below them.
     void EndProgress();
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <initializer_list>
+#include <iterator>
 
 namespace {
 
@@ -25,35 +27,64 @@ std::string Bar(int percent, int width) {
     return bar;
 }
 
-std::string RateAndTimeLeft(const TransferProgress& progress) {
+struct Figures {
+    std::string percent;  // " 45%"
+    std::string bytes;    // "1.8 MiB / 4.0 MiB"
+    std::string rate;     // "600.0 KiB/s"; empty before there is one
+    std::string timeLeft; // "4 s left"; empty with the rate
+};
+
+Figures FiguresOf(const TransferProgress& progress) {
+    Figures figures;
+    char percentText[8];
+    std::snprintf(percentText, sizeof percentText, "%3d%%", Percent(progress));
+    figures.percent = percentText;
+    figures.bytes = ByteCountText(progress.acknowledged);
+    figures.bytes.append(" / ").append(ByteCountText(progress.total));
     if (progress.elapsed.count() <= 0 || progress.acknowledged == 0)
-        return {};
+        return figures;
     const double perSecond = static_cast<double>(progress.acknowledged) * 1000.0 /
                              static_cast<double>(progress.elapsed.count());
     const std::uint64_t left = progress.total - progress.acknowledged;
     const auto secondsLeft =
         static_cast<std::uint64_t>(static_cast<double>(left) / perSecond + 0.5);
-    std::string text = "  ";
-    text.append(ByteCountText(static_cast<std::uint64_t>(perSecond)))
-        .append("/s  ")
-        .append(std::to_string(secondsLeft))
-        .append(" s left");
+    figures.rate = ByteCountText(static_cast<std::uint64_t>(perSecond)).append("/s");
+    figures.timeLeft = std::to_string(secondsLeft).append(" s left");
+    return figures;
+}
+
+// The figures joined by two blanks, the empty ones left out.
+std::string Joined(std::initializer_list<const std::string*> parts) {
+    std::string text;
+    for (const std::string* part : parts) {
+        if (part->empty())
+            continue;
+        if (!text.empty())
+            text.append("  ");
+        text.append(*part);
+    }
     return text;
 }
 
-std::string BarAndFigures(const TransferProgress& progress, int barWidth) {
-    const int percent = Percent(progress);
-    char percentText[8];
-    std::snprintf(percentText, sizeof percentText, "%3d%%", percent);
-    std::string text = Bar(percent, barWidth);
-    text.append(" ")
-        .append(percentText)
-        .append("  ")
-        .append(ByteCountText(progress.acknowledged))
-        .append(" / ")
-        .append(ByteCountText(progress.total))
-        .append(RateAndTimeLeft(progress));
-    return text;
+// The fullest form that fits `width`: the bar goes first, then the byte counts, then the rate,
+// so that a narrow terminal still shows how far and how long.
+std::string FittedLine(const std::string& head, const TransferProgress& progress, int barWidth,
+                       std::size_t width) {
+    const Figures figures = FiguresOf(progress);
+    const std::string bar = Bar(Percent(progress), barWidth);
+    // Appended: GCC 12 at -O3 takes a literal + std::string for overlapping copies.
+    const std::string forms[] = {
+        std::string(head).append(bar).append(" ").append(
+            Joined({&figures.percent, &figures.bytes, &figures.rate, &figures.timeLeft})),
+        std::string(head).append(
+            Joined({&figures.percent, &figures.bytes, &figures.rate, &figures.timeLeft})),
+        std::string(head).append(Joined({&figures.percent, &figures.rate, &figures.timeLeft})),
+        std::string(head).append(Joined({&figures.percent, &figures.timeLeft})),
+    };
+    for (const std::string& form : forms)
+        if (form.size() <= width)
+            return form;
+    return forms[std::size(forms) - 1];
 }
 
 } // namespace
@@ -70,12 +101,13 @@ std::string ByteCountText(std::uint64_t bytes) {
     return text;
 }
 
-std::string ProgressText(const TransferProgress& progress) {
-    return BarAndFigures(progress, kBarWidth);
+std::string ProgressText(const TransferProgress& progress, std::size_t width) {
+    return FittedLine({}, progress, kBarWidth, width);
 }
 
-std::string PcsProgressText(const std::string& pcs, const TransferProgress& progress) {
-    std::string line = pcs;
-    line.resize(std::max<std::size_t>(line.size() + 1, kPcsColumn), ' ');
-    return line.append(BarAndFigures(progress, kPcsBarWidth));
+std::string PcsProgressText(const std::string& pcs, const TransferProgress& progress,
+                            std::size_t width) {
+    std::string head = pcs;
+    head.resize(std::max<std::size_t>(head.size() + 1, kPcsColumn), ' ');
+    return FittedLine(head, progress, kPcsBarWidth, width);
 }

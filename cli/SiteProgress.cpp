@@ -58,13 +58,14 @@ void SiteProgress::Redraw() {
 void SiteProgress::ShowLines(Clock::time_point now) {
     std::vector<std::string> lines;
     std::size_t furthestBehind = 0;
+    const std::size_t width = m_output.ProgressWidth();
     for (const std::uint32_t pcs : m_order) {
         const std::uint64_t acknowledged = m_acknowledged.at(pcs);
         if (acknowledged < m_acknowledged.at(m_order[furthestBehind]))
             furthestBehind = lines.size();
         const TransferProgress progress{acknowledged, m_total, Elapsed(pcs, now)};
-        lines.push_back(m_severalPcs ? PcsProgressText(FormatIpv4(pcs), progress)
-                                     : ProgressText(progress));
+        lines.push_back(m_severalPcs ? PcsProgressText(FormatIpv4(pcs), progress, width)
+                                     : ProgressText(progress, width));
     }
     m_output.ShowProgress(lines, furthestBehind);
 }

@@ -289,6 +289,27 @@ TEST(ProgressText, APcsLineFitsEightyColumnsForTheLongestAddress) {
               "10.0.0.1        [          ]   0%  0 B / 4.0 KiB");
 }
 
+// A narrow terminal loses the bar, then the byte counts, then the rate; how far and how long
+// stay, each with its unit.
+TEST(ProgressText, ANarrowTerminalKeepsThePercentAndTheTimeLeft) {
+    const TransferProgress progress{1024 * 1024, 4 * 1024 * 1024, std::chrono::milliseconds(1000)};
+    struct Case {
+        std::size_t width;
+        const char* text;
+    };
+    const Case cases[] = {
+        {79, "255.255.255.255 [##        ]  25%  1.0 MiB / 4.0 MiB  1.0 MiB/s  3 s left"},
+        {60, "255.255.255.255  25%  1.0 MiB / 4.0 MiB  1.0 MiB/s  3 s left"},
+        {59, "255.255.255.255  25%  1.0 MiB/s  3 s left"},
+        {33, "255.255.255.255  25%  3 s left"},
+        {20, "255.255.255.255  25%  3 s left"},
+    };
+    for (const Case& narrow : cases)
+        EXPECT_EQ(PcsProgressText("255.255.255.255", progress, narrow.width), narrow.text)
+            << narrow.width << " columns";
+    EXPECT_EQ(ProgressText(progress, 44), " 25%  1.0 MiB / 4.0 MiB  1.0 MiB/s  3 s left");
+}
+
 TEST(ProgressBlock, NeverOutgrowsTheTerminal) {
     struct Case {
         std::size_t lines;
