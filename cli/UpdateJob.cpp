@@ -8,6 +8,7 @@
 #include "res/ComebackTexts.h"
 #include "res/Messages.h"
 #include "session/StallSetting.h"
+#include "session/UpdateServerAddress.h"
 
 #include <algorithm>
 #include <poll.h>
@@ -201,12 +202,8 @@ bool UpdateJob::ReadAccessCode() {
 }
 
 bool UpdateJob::StartServer() {
-    std::optional<std::uint32_t> local = m_request.serverAddress;
-    if (!local) {
-        const std::optional<LocalAddressList> addresses = LocalIPv4Addresses();
-        if (addresses && !addresses->empty())
-            local = addresses->front();
-    }
+    const std::optional<std::uint32_t> local =
+        UpdateServerStart(m_request.serverAddress, LocalIPv4Addresses());
     if (!local) {
         m_output.Error(Messages::Cli::NoLocalAddresses, Event("no_local_address"));
         return false;
