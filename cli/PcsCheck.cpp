@@ -74,7 +74,8 @@ void PcsCheck::OnSearched(const AdapterSearchResult& result) {
     End(false, HandshakeWords(ending, m_limits.connect));
 }
 
-// Why the update server could not listen where this PCS would connect back; empty when it could.
+// Why the update server could not listen where it starts or where this PCS would connect back;
+// empty when it could.
 std::string PcsCheck::ReportServer(std::uint32_t adapter, int position) {
     const std::string adapterText = FormatIpv4(adapter);
     const std::uint32_t server = UpdateServerAddress(m_serverStart, adapter, position);
@@ -86,15 +87,24 @@ std::string PcsCheck::ReportServer(std::uint32_t adapter, int position) {
                         .Text("local", adapterText)
                         .Number("position", position)
                         .Text("server", serverText));
-    const bool free = CanBindUpdatePort(server);
-    const std::string port = (free ? Cli::PortFree : Cli::PortTaken) + serverText;
+    // The update starts its server before any search, and goes no further when it cannot.
+    std::string taken = ReportPort(m_serverStart);
+    if (taken.empty() && server != m_serverStart)
+        taken = ReportPort(server);
+    return taken;
+}
+
+std::string PcsCheck::ReportPort(std::uint32_t local) {
+    const std::string localText = FormatIpv4(local);
+    const bool free = CanBindUpdatePort(local);
+    const std::string port = (free ? Cli::PortFree : Cli::PortTaken) + localText;
     m_output.Report(
         m_name + ": " + port,
-        Event("update_port").Text("pcs", m_name).Text("local", serverText).Flag("free", free));
+        Event("update_port").Text("pcs", m_name).Text("local", localText).Flag("free", free));
     return free ? std::string() : port;
 }
 
-// A PCS not ready says so on standard error, with the reason the update would give.
+// A PCS not ready says so on standard error, and why.
 void PcsCheck::End(bool ready, const std::string& reason) {
     const int status = ready ? kExitDone : kExitFailed;
     JsonObject event = Event("outcome").Text("pcs", m_name).Flag("ready", ready);

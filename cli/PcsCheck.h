@@ -26,6 +26,7 @@ private:
     void ReportIdentity(const IdentityProbeResult& result);
     void OnSearched(const AdapterSearchResult& result);
     std::string ReportServer(std::uint32_t adapter, int position);
+    std::string ReportPort(std::uint32_t local);
     void End(bool ready, const std::string& reason);
 
     std::uint32_t m_pcs;

@@ -2,6 +2,7 @@
 // server's address that an update run then uses, and it checks several PCS side by side with
 // each line naming its PCS.
 #include "CliFixture.h"
+#include "HeldUpdatePort.h"
 #include "SimulatedSite.h"
 #include "UniqueLoopbackAddress.h"
 
@@ -105,6 +106,26 @@ TEST_F(CliCheckAsUpdate, CheckNamesTheAdapterAndServerTheUpdateThenUses) {
         EXPECT_EQ(choice.ending.empty(), each.pcsListens);
         EXPECT_EQ(Named(checked.lines, "reach").size(), each.probes);
     }
+}
+
+// The update starts its server on the first address before any search: with that port taken
+// it updates nothing, not even a PCS that answers the second adapter.
+TEST_F(CliCheckAsUpdate, APortTakenWhereTheServerStartsLeavesThePcsNotReady) {
+    StartPcs({"--identity", "XYZ999", "--identity-for", m_second + "=MVQ417"});
+    const HeldUpdatePort held(m_localAddress);
+    ASSERT_TRUE(held.Held());
+    const CliRun checked = RunCli({"--json", "check", m_pcsAddress});
+    const std::filesystem::path firmware = MakeFirmware(4096 + 5);
+    const CliRun updated =
+        RunCli({"--json", "update", m_pcsAddress, firmware.string()}, kAccessCode + "\n");
+    EXPECT_EQ(updated.status, 1) << updated.errorText;
+    EXPECT_EQ(checked.status, updated.status) << checked.errorText;
+    const auto outcome = Named(checked.lines, "outcome");
+    ASSERT_EQ(outcome.size(), 1u);
+    ASSERT_TRUE(outcome[0].count("reason"));
+    const std::string& reason = outcome[0].at("reason");
+    EXPECT_NE(reason.find(m_localAddress), std::string::npos) << reason;
+    EXPECT_TRUE(m_pcs->EventsNamed("access").empty());
 }
 
 using CliCheckSideBySide = CliFixture;
