@@ -7,10 +7,8 @@
 #include "UniqueLoopbackAddress.h"
 #include "journal/JournalLine.h"
 
-#include <arpa/inet.h>
 #include <fstream>
 #include <optional>
-#include <unistd.h>
 
 namespace {
 
