@@ -21,7 +21,7 @@ PcsCheck::PcsCheck(std::uint32_t pcs, ProbeLimits limits, EventOutput& output)
 void PcsCheck::Start(const LocalAddressList& locals, std::uint32_t serverStart, Done done) {
     m_serverStart = serverStart;
     m_done = std::move(done);
-    // The update would not start its server.
+    // With no address of this PC the update could not start its server.
     if (locals.empty()) {
         End(false, Cli::NoLocalAddresses);
         return;
