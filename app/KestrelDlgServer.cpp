@@ -12,8 +12,7 @@
 
 namespace {
 
-// The search for an adapter that reaches the right PCS ends the program when it fails, as
-// does a socket layer that cannot start.
+// The search for an adapter that reaches the right PCS ends the program when it fails.
 std::optional<int> ExitStatusAfter(HandshakeEnding ending) {
     switch (ending) {
     case HandshakeEnding::NoAdapterMatched:

@@ -1,12 +1,15 @@
-// kestrel-cli check: whether an update could start on each PCS in turn, from one of this
-// PC's addresses: the PCS reached, the right model, port 6000 free.
+// kestrel-cli check: whether an update could start on each PCS, several side by side, each
+// by the update's own adapter search: the adapter it would use, where its server would
+// listen, port 6000 free there.
 #pragma once
 
 #include "cli/CliJob.h"
 #include "cli/CliRequest.h"
 #include "cli/EventOutput.h"
-#include "platform/LocalAddresses.h"
-#include "session/IdentityProbe.h"
+#include "cli/PcsCheck.h"
+
+#include <memory>
+#include <vector>
 
 class CheckJob : public CliJob {
 public:
@@ -16,20 +19,18 @@ public:
 
 private:
     void StopJob() override;
-    void CheckPcs();
-    void ProbeFrom();
-    void OnProbed(const IdentityProbeResult& result);
-    bool ReportProbe(const IdentityProbeResult& result);
-    void EndPcs(bool ready);
+    void ReportLocals();
+    void StartChecks();
+    void OnChecked(bool ready);
 
     const CliRequest& m_request;
     EventOutput& m_output;
-    IdentityProbe m_probe;
     ProbeLimits m_limits;
-    LocalAddressList m_addresses;
-    std::size_t m_pcs = 0;
-    std::size_t m_local = 0;
+    LocalAddressList m_locals; // the search's list, as the update makes it
+    std::uint32_t m_serverStart = 0;
+    std::vector<std::unique_ptr<PcsCheck>> m_checks;
+    std::size_t m_next = 0;
+    std::size_t m_running = 0;
     std::size_t m_ready = 0;
-    int m_worst = 0;
-    bool m_stopped = false;
+    bool m_starting = false;
 };

@@ -14,8 +14,9 @@ struct Topic {
 
 const Topic kTopics[] = {
     {CliCommand::Check, "check [OPTIONS] PCS...",
-     "Checks for each PCS that an update could start: which of this PC's addresses reach its\n"
-     "port 502, that it answers as the right model, and that port 6000 can be bound.\n"},
+     "Checks for each PCS, side by side, that an update could start: the update's own search\n"
+     "for the address that reaches its port 502 and the right model, where the update server\n"
+     "would listen, and that port 6000 can be bound there. Each line names its PCS.\n"},
     {CliCommand::Write, "write [OPTIONS] PCS... [FILE]",
      "Writes the register list FILE (./default.ini; - reads standard input) to each PCS in\n"
      "turn, one Write Single Register a pair, and checks every echo. The last operand is the\n"

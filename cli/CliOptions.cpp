@@ -14,10 +14,14 @@ struct Scope {
 
 // The options only some commands take.
 std::vector<Scope> Scopes(const CliOptions& options) {
-    return {{&options.serverIp, {CliCommand::Update}},     {&options.wait, {CliCommand::Update}},
-            {&options.stallTimeout, {CliCommand::Update}}, {&options.sha256, {CliCommand::Update}},
-            {&options.waitBack, {CliCommand::Update}},     {&options.since, {CliCommand::Journal}},
-            {&options.pcs, {CliCommand::Journal}},         {&options.dryRun, {CliCommand::Write}}};
+    return {{&options.serverIp, {CliCommand::Check, CliCommand::Update}},
+            {&options.wait, {CliCommand::Update}},
+            {&options.stallTimeout, {CliCommand::Update}},
+            {&options.sha256, {CliCommand::Update}},
+            {&options.waitBack, {CliCommand::Update}},
+            {&options.since, {CliCommand::Journal}},
+            {&options.pcs, {CliCommand::Journal}},
+            {&options.dryRun, {CliCommand::Write}}};
 }
 
 bool Takes(const std::vector<CliCommand>& takers, CliCommand command) {

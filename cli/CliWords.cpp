@@ -42,10 +42,6 @@ std::string HandshakeEndingWords(const HandshakeOutcome& outcome, std::chrono::m
     switch (outcome.ending) {
     case HandshakeEnding::WrongPassword:
         return Cli::WrongAccessCode;
-    case HandshakeEnding::SocketLayerFailed:
-        return Cli::SocketLayerFailed;
-    case HandshakeEnding::NoLocalName:
-        return Cli::NoLocalName;
     case HandshakeEnding::NoLocalAddress:
         return Cli::NoLocalAddresses;
     case HandshakeEnding::NoSocket:

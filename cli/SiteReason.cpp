@@ -20,8 +20,6 @@ const char* HandshakeReason(HandshakeEnding ending) {
     case HandshakeEnding::SearchPastLastAdapter:
     case HandshakeEnding::AdapterAddressZero:
     case HandshakeEnding::NoLocalAddress:
-    case HandshakeEnding::SocketLayerFailed:
-    case HandshakeEnding::NoLocalName:
         return Reason::NoAdapter;
     case HandshakeEnding::ServerNotListening:
         return Reason::NoServer;

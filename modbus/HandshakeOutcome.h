@@ -6,8 +6,6 @@
 
 enum class HandshakeEnding {
     WrongPassword,
-    SocketLayerFailed, // the socket layer did not start
-    NoLocalName,
     NoLocalAddress,
     NoSocket,
     TimedOut,              // the PCS was not reached from the adapter tried

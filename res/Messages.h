@@ -22,8 +22,6 @@ inline constexpr const char* RefusalCountClose = ")";
 
 // Access handshake.
 inline constexpr const char* WrongPassword = "Wrong password!";
-inline constexpr const char* WsaStartupFailed = "WSAStartup failed!";
-inline constexpr const char* NoLocalName = "Failed to obtain local name!";
 inline constexpr const char* NoLocalIp = "Failed to obtain local IP!";
 inline constexpr const char* MonitoringSocketFailed = "Failed to create monitoring socket!";
 inline constexpr const char* HandshakeTimeout = "Waiting timeout!";
@@ -77,6 +75,8 @@ inline constexpr const char* Model = "model ";
 inline constexpr const char* ModelMatches = " (match)";
 inline constexpr const char* ModelDiffers = " (expected MVQ417)";
 inline constexpr const char* NoIdentity = "no identity reply";
+inline constexpr const char* AdapterForUpdate = "the update would use adapter ";
+inline constexpr const char* ServerWouldListen = ", its server on ";
 inline constexpr const char* PortFree = "port 6000 can be bound on ";
 inline constexpr const char* PortTaken = "port 6000 cannot be bound on ";
 inline constexpr const char* Ready = "ready for an update";
@@ -110,8 +110,6 @@ inline constexpr const char* ConnectionRefused = "connection refused";
 inline constexpr const char* NoAnswerWithin = "no answer within ";
 inline constexpr const char* NoSocket = "no socket could be made";
 inline constexpr const char* WrongAccessCode = "wrong access code";
-inline constexpr const char* SocketLayerFailed = "the socket layer did not start";
-inline constexpr const char* NoLocalName = "this PC's host name cannot be read";
 inline constexpr const char* ExpectedModel = ", expected MVQ417";
 inline constexpr const char* NoAdapterReached =
     "no local address reached the PCS; a wireless adapter may be in the way";

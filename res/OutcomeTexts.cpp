@@ -26,10 +26,6 @@ const char* HandshakeEndingText(HandshakeEnding ending) {
     switch (ending) {
     case HandshakeEnding::WrongPassword:
         return Messages::WrongPassword;
-    case HandshakeEnding::SocketLayerFailed:
-        return Messages::WsaStartupFailed;
-    case HandshakeEnding::NoLocalName:
-        return Messages::NoLocalName;
     case HandshakeEnding::NoLocalAddress:
         return Messages::NoLocalIp;
     case HandshakeEnding::NoSocket:

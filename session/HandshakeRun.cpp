@@ -5,29 +5,9 @@
 #include "frames/AccessMessage.h"
 #include "platform/SecretMemory.h"
 
-namespace {
-
-constexpr int kIpv4AddressLength = 4;
-constexpr std::size_t kHostNameBufferLength = 155;
-
-HandshakeEnding EndingOf(ConnectOutcome outcome) {
-    switch (outcome) {
-    case ConnectOutcome::NoSocket:
-        return HandshakeEnding::NoSocket;
-    case ConnectOutcome::Refused:
-        return HandshakeEnding::Refused;
-    case ConnectOutcome::Connected:
-    case ConnectOutcome::TimedOut:
-        break;
-    }
-    return HandshakeEnding::TimedOut;
-}
-
-} // namespace
-
 HandshakeRun::HandshakeRun(HandshakeRequest request, AdapterCursor& cursor, ProbeLimits limits,
                            Hooks hooks)
-    : m_request(std::move(request)), m_cursor(cursor), m_limits(limits), m_hooks(std::move(hooks)) {
+    : m_request(std::move(request)), m_hooks(std::move(hooks)), m_search(cursor, limits) {
     m_outcome.pcs = m_request.pcs;
 }
 
@@ -50,65 +30,30 @@ void HandshakeRun::OnCodeKnown(bool matches) {
         Finish(HandshakeEnding::WrongPassword);
         return;
     }
-    WSADATA started{};
-    if (WSAStartup(MAKEWORD(2, 0), &started) != 0) {
-        Finish(HandshakeEnding::SocketLayerFailed);
-        return;
-    }
-    char hostName[kHostNameBufferLength] = {};
-    if (::gethostname(hostName, sizeof hostName) != 0) {
-        Finish(HandshakeEnding::NoLocalName);
-        return;
-    }
-    const std::optional<LocalAddressList> addresses =
-        m_request.localAddresses ? m_request.localAddresses : LocalIPv4Addresses();
-    if (!addresses) {
-        Finish(HandshakeEnding::NoLocalAddress);
-        return;
-    }
-    m_addresses = *addresses;
-    m_cursor.nEnd = kIpv4AddressLength;
-    SearchFrom(m_cursor.nIndex);
+    m_search.Start(m_request.pcs, m_request.localAddresses,
+                   {nullptr, [this](const AdapterSearchResult& result) {
+                        OnSearched(result);
+                    }});
 }
 
 void HandshakeRun::Stop() {
     Finish(HandshakeEnding::Stopped);
 }
 
-void HandshakeRun::SearchFrom(int position) {
-    if (position >= static_cast<int>(m_addresses.size()) || position > m_cursor.nEnd) {
-        Finish(position > m_cursor.nEnd ? HandshakeEnding::SearchPastLastAdapter
-                                        : HandshakeEnding::NoAdapterMatched);
+void HandshakeRun::OnSearched(const AdapterSearchResult& result) {
+    m_outcome.model = result.model;
+    if (result.local)
+        m_outcome.adapterAddress = DottedText(*result.local);
+    if (result.failure) {
+        Finish(*result.failure);
         return;
     }
-    m_probe.Start(m_request.pcs, m_addresses[static_cast<std::size_t>(position)], m_limits,
-                  [this](const IdentityProbeResult& result) { OnProbed(result); });
+    PlaceServerAndSend(*result.local, result.position);
 }
 
-void HandshakeRun::OnProbed(const IdentityProbeResult& result) {
-    if (result.connect != ConnectOutcome::Connected) {
-        Finish(EndingOf(result.connect));
-        return;
-    }
-    if (result.model)
-        m_outcome.model = *result.model;
-    if (result.IsExpectedModel()) {
-        PlaceServerAndSend();
-        return;
-    }
-    SearchFrom(++m_cursor.nIndex);
-}
-
-// Where the PCS answered another address than the first, the update server moves there,
-// unless that address cannot be one the PCS connects back to.
-void HandshakeRun::PlaceServerAndSend() {
-    const std::uint32_t local = m_addresses[static_cast<std::size_t>(m_cursor.nIndex)];
-    m_outcome.adapterAddress = DottedText(local);
-    if (m_cursor.nIndex != 0 && (ntohl(local) >> 24) == 0) {
-        Finish(HandshakeEnding::AdapterAddressZero);
-        return;
-    }
-    const bool listening = m_hooks.placeServer(local, m_cursor.nIndex);
+// Where the PCS answered another address than the first, the update server moves there.
+void HandshakeRun::PlaceServerAndSend(std::uint32_t local, int position) {
+    const bool listening = m_hooks.placeServer(local, position);
     // A box shown meanwhile may have let a stop request in.
     if (m_ended)
         return;
@@ -124,10 +69,9 @@ void HandshakeRun::SendAccess() {
     if (m_ended)
         return;
     std::string accessMessage = BuildAccessMessage(m_request.typedCode, m_outcome.adapterAddress);
-    const bool sent = m_probe.Link().Send(std::span(
+    const bool sent = m_search.Link().Send(std::span(
         reinterpret_cast<const std::uint8_t*>(accessMessage.data()), accessMessage.size()));
     WipeSecret(accessMessage);
-    WSACleanup();
     Finish(sent ? HandshakeEnding::AccessSent : HandshakeEnding::AccessSendFailed);
 }
 
@@ -136,7 +80,7 @@ void HandshakeRun::Finish(HandshakeEnding ending) {
         return;
     m_ended = true;
     m_codeCheck.reset();
-    m_probe.Link().Close();
+    m_search.Stop();
     WipeSecret(m_request.typedCode);
     m_outcome.ending = ending;
     // Copies: the hook may destroy this run, and with it the hooks and the outcome.

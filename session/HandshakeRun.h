@@ -3,11 +3,8 @@
 // server placed there, and tells the PCS the access code and that address.
 #pragma once
 
-#include "modbus/AdapterCursor.h"
-#include "modbus/HandshakeOutcome.h"
-#include "platform/LocalAddresses.h"
 #include "session/AccessCodeCheck.h"
-#include "session/IdentityProbe.h"
+#include "session/AdapterSearch.h"
 
 #include <chrono>
 #include <functional>
@@ -47,23 +44,19 @@ public:
     // Sends nothing more and reports the run stopped.
     void Stop();
     std::uint32_t Pcs() const { return m_request.pcs; }
-    void SetFrameTap(ModbusLink::FrameTap tap) { m_probe.Link().SetFrameTap(std::move(tap)); }
+    void SetFrameTap(ModbusLink::FrameTap tap) { m_search.Link().SetFrameTap(std::move(tap)); }
 
 private:
     void OnCodeKnown(bool matches);
-    void SearchFrom(int position);
-    void OnProbed(const IdentityProbeResult& result);
-    void PlaceServerAndSend();
+    void OnSearched(const AdapterSearchResult& result);
+    void PlaceServerAndSend(std::uint32_t local, int position);
     void SendAccess();
     void Finish(HandshakeEnding ending);
 
     HandshakeRequest m_request;
-    AdapterCursor& m_cursor;
-    ProbeLimits m_limits;
     Hooks m_hooks;
     std::unique_ptr<AccessCodeCheck> m_codeCheck;
-    IdentityProbe m_probe;
-    LocalAddressList m_addresses;
+    AdapterSearch m_search;
     HandshakeOutcome m_outcome;
     bool m_ended = false;
 };

@@ -2,6 +2,7 @@
 
 #include "platform/LocalAddresses.h"
 #include "platform/SecretMemory.h"
+#include "session/UpdateServerAddress.h"
 
 #include <algorithm>
 
@@ -37,12 +38,8 @@ void SiteUpdate::Run(const std::vector<std::uint32_t>& pcs, std::string code,
     WipeSecret(m_code);
     m_code = std::move(code);
     m_codeMatches.reset();
-    std::optional<std::uint32_t> local = m_settings.serverAddress;
-    if (!local) {
-        const std::optional<LocalAddressList> addresses = LocalIPv4Addresses();
-        if (addresses && !addresses->empty())
-            local = addresses->front();
-    }
+    const std::optional<std::uint32_t> local = UpdateServerStart(
+        m_settings.serverAddress, m_settings.serverAddress ? std::nullopt : LocalIPv4Addresses());
     if (!local) {
         m_listener.OnServerStarted(ServerStartOutcome::NoLocalAddress, 0, false);
         EndWithoutServer();

@@ -2,45 +2,15 @@
 // only to the second one has the update server listen there too, and the PCS found behind the
 // first keep their connections, their update and their line of the service record.
 #include "CliFixture.h"
+#include "HeldUpdatePort.h"
 #include "SimulatedSite.h"
 #include "UniqueLoopbackAddress.h"
 #include "journal/JournalLine.h"
 
-#include <arpa/inet.h>
 #include <fstream>
 #include <optional>
-#include <unistd.h>
 
 namespace {
-
-// Port 6000 of an address held by a listener of another program.
-class HeldUpdatePort {
-public:
-    explicit HeldUpdatePort(const std::string& address)
-        : m_socket(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
-        sockaddr_in local{};
-        local.sin_family = AF_INET;
-        local.sin_port = htons(6000);
-        ::inet_pton(AF_INET, address.c_str(), &local.sin_addr);
-        // Past connections of our own server to that port may still linger.
-        const int reuse = 1;
-        m_held = m_socket >= 0 &&
-                 ::setsockopt(m_socket, SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof reuse) == 0 &&
-                 ::bind(m_socket, reinterpret_cast<const sockaddr*>(&local), sizeof local) == 0 &&
-                 ::listen(m_socket, 1) == 0;
-    }
-    ~HeldUpdatePort() {
-        if (m_socket >= 0)
-            ::close(m_socket);
-    }
-    HeldUpdatePort(const HeldUpdatePort&) = delete;
-    HeldUpdatePort& operator=(const HeldUpdatePort&) = delete;
-    bool Held() const { return m_held; }
-
-private:
-    int m_socket;
-    bool m_held = false;
-};
 
 class CliAdapters : public CliFixture {
 protected:

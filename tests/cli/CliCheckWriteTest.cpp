@@ -18,9 +18,10 @@ TEST_F(CliCheck, RightModelIsReadyForAnUpdate) {
     StartPcs();
     const CliRun run = RunCli({"check", m_pcsAddress});
     EXPECT_EQ(run.status, 0) << run.errorText;
-    EXPECT_TRUE(HasLine(run.lines, m_localAddress + " reaches " + m_pcsAddress + ":502"));
-    EXPECT_TRUE(HasLine(run.lines, "model MVQ417 (match)"));
-    EXPECT_TRUE(HasLine(run.lines, "port 6000 can be bound on " + m_localAddress));
+    const std::string pcs = m_pcsAddress + ": ";
+    EXPECT_TRUE(HasLine(run.lines, pcs + m_localAddress + " reaches " + m_pcsAddress + ":502"));
+    EXPECT_TRUE(HasLine(run.lines, pcs + "model MVQ417 (match)"));
+    EXPECT_TRUE(HasLine(run.lines, pcs + "port 6000 can be bound on " + m_localAddress));
 }
 
 struct NotReadyCase {
@@ -64,12 +65,12 @@ TEST_F(CliCheck, SeveralPcsEndWithASummaryAndTheWorstStatus) {
     const std::string silent = UniqueLoopbackAddress(3);
     const CliRun run = RunCli({"--json", "check", m_pcsAddress, silent});
     EXPECT_EQ(run.status, 1);
-    const auto outcomes = Named(run.lines, "outcome");
-    ASSERT_EQ(outcomes.size(), 2u);
-    EXPECT_EQ(outcomes[0].at("pcs"), m_pcsAddress);
-    EXPECT_EQ(outcomes[0].at("ready"), "true");
-    EXPECT_EQ(outcomes[1].at("pcs"), silent);
-    EXPECT_EQ(outcomes[1].at("ready"), "false");
+    // Checked side by side, they end in either order.
+    std::map<std::string, std::string> ready;
+    for (const auto& outcome : Named(run.lines, "outcome"))
+        ready[outcome.at("pcs")] += outcome.at("ready");
+    EXPECT_EQ(ready,
+              (std::map<std::string, std::string>{{m_pcsAddress, "true"}, {silent, "false"}}));
     const auto summary = Named(run.lines, "summary");
     ASSERT_EQ(summary.size(), 1u);
     EXPECT_EQ(summary[0].at("done"), "1");

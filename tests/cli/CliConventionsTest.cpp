@@ -153,7 +153,7 @@ TEST_F(CliConventions, EachCommandHasItsOwnHelp) {
         std::vector<std::string> others;
     };
     const HelpCase cases[] = {
-        {"check", {"--timeout"}, {"--dry-run", "--wait", "--sha256"}},
+        {"check", {"--timeout", "--server-ip"}, {"--dry-run", "--wait", "--sha256"}},
         {"write", {"--dry-run", "--timeout"}, {"--wait", "--sha256", "--server-ip"}},
         {"update",
          {"--wait", "--stall-timeout", "--sha256", "--server-ip", "--timeout"},

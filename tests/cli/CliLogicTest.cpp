@@ -60,7 +60,8 @@ TEST(CliArguments, UsageErrorsGiveOneLineReasons) {
         {{"update", "127.0.0.2", "fw.bin", "--sha256", kUpperDigest}, "--sha256"},
         {{"check", "127.0.0.2", "--timeout", "-1"}, "--timeout"},
         {{"check", "127.0.0.2", "--wait", "5"}, "--wait belongs to update"},
-        {{"write", "127.0.0.2", "--server-ip", "127.0.0.3"}, "--server-ip belongs to update"},
+        {{"write", "127.0.0.2", "--server-ip", "127.0.0.3"},
+         "--server-ip belongs to check, update"},
         {{"check", "127.0.0.2", "--dry-run"}, "--dry-run belongs to write"},
         {{"check", "127.0.0.2", "--bogus"}, "bogus"},
     };
