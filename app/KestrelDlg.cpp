@@ -90,8 +90,8 @@ void CKestrelDlg::OnSysCommand(UINT commandId, LPARAM param) {
 void CKestrelDlg::OnCancel() {
     if (m_firmwareImage)
         m_firmwareImage->StopHashing();
-    m_updateSession->Stop();
     m_siteWrite->Stop();
+    m_updateSession->Stop();
     CDialog::OnCancel();
 }
 

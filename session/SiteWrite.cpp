@@ -96,7 +96,6 @@ void SiteWrite::StartNextPcs(PcsWrite& link) {
     link.pcs = m_pcs[link.index];
     link.inJob = true;
     link.started = std::chrono::steady_clock::now();
-    m_outcomes[link.index].pcs = link.pcs;
     link.Session().OpenLink(link.pcs);
 }
 
