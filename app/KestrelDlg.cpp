@@ -59,11 +59,11 @@ void CKestrelDlg::CreateSessions() {
     SiteUpdateSettings settings;
     settings.session.stallLimit = LoadStallLimit();
     SiteUpdateListener& updateListener = *this;
-    BatchSessionListener& batchListener = *this;
+    SiteWriteListener& batchListener = *this;
     m_siteUpdate = std::make_unique<SiteUpdate>(
         updateListener, settings, m_jobJournal,
         [this](const sockaddr_in& peer) { return IsUpdatePeer(peer); });
-    m_batchSession = std::make_unique<BatchSession>(batchListener, BatchLimits{});
+    m_siteWrite = std::make_unique<SiteWrite>(batchListener, BatchLimits{}, m_jobJournal);
     // A stop from outside takes the close box's way: every run and transfer stops and is
     // recorded before the program ends.
     m_stopSignals = std::make_unique<StopSignals>([this](int) { PerformSysCommand(SC_CLOSE); });
@@ -87,16 +87,12 @@ void CKestrelDlg::OnSysCommand(UINT commandId, LPARAM param) {
     }
 }
 
-// The transfers under way are recorded as stopped by the session's stop; a batch run under
-// way is recorded here with the pairs it had written.
+// The transfers and a batch run under way are recorded as stopped by their jobs' stops.
 void CKestrelDlg::OnCancel() {
     if (m_firmwareImage)
         m_firmwareImage->StopHashing();
-    if (m_batchSession->Running())
-        m_jobJournal.RecordBatchStopped(m_batchSession->LinkedPcs(),
-                                        m_batchSession->PairsWritten());
+    m_siteWrite->Stop();
     m_siteUpdate->Stop();
-    m_batchSession->Stop();
     CDialog::OnCancel();
 }
 

@@ -9,16 +9,16 @@
 #include "platform/IpAddressCtrl.h"
 #include "platform/ProgressCtrl.h"
 #include "platform/StopSignals.h"
-#include "session/BatchSession.h"
 #include "session/JobFile.h"
 #include "session/SiteUpdate.h"
+#include "session/SiteWrite.h"
 
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
 
-class CKestrelDlg : public CDialog, private SiteUpdateListener, private BatchSessionListener {
+class CKestrelDlg : public CDialog, private SiteUpdateListener, private SiteWriteListener {
 public:
     CKestrelDlg();
     ~CKestrelDlg() override;
@@ -72,10 +72,12 @@ private:
     void OnFinished(const std::vector<SitePcsOutcome>& outcomes) override;
     void OnHandshakeEnded(const HandshakeOutcome& outcome);
 
-    // The batch session's reports.
-    void OnLinkOpened(ConnectOutcome outcome) override;
-    void OnWritten(const WriteReport& report) override;
-    void OnRunFinished(const BatchRunOutcome& outcome) override;
+    // The batch group's reports: a link, then a run of one PCS.
+    void OnListRejected(const BatchRunOutcome& outcome) override;
+    void OnLinkOpened(std::uint32_t pcs, ConnectOutcome outcome) override;
+    void OnWritten(std::uint32_t pcs, const WriteReport& report) override;
+    void OnPcsFinished(const PcsWriteOutcome& outcome) override;
+    void OnSiteWriteFinished(const std::vector<PcsWriteOutcome>& outcomes) override;
 
     void CreateSessions();
     bool IsUpdatePeer(const sockaddr_in& peer);
@@ -92,7 +94,7 @@ private:
     void AppendAboutCommand();
 
     std::unique_ptr<SiteUpdate> m_siteUpdate;
-    std::unique_ptr<BatchSession> m_batchSession;
+    std::unique_ptr<SiteWrite> m_siteWrite;
     // SIGTERM, SIGINT and SIGHUP close the window as its close box does.
     std::unique_ptr<StopSignals> m_stopSignals;
     std::unique_ptr<CProgressCtrl> m_progress;

@@ -13,7 +13,7 @@ constexpr const char* kRegisterListPath = ".//default.ini";
 } // namespace
 
 void CKestrelDlg::OnBnClickedConnect() {
-    if (m_batchSession->Busy())
+    if (m_siteWrite->Busy())
         return;
     if (!FillLocalAddress()) {
         MessageBox(Messages::SocketLibraryFailed);
@@ -22,10 +22,10 @@ void CKestrelDlg::OnBnClickedConnect() {
     DWORD pcs = 0;
     m_ipBatchPcs.GetAddress(pcs);
     EnableBatchControls(false);
-    m_batchSession->OpenLink(NetworkOrderFromControlValue(pcs));
+    m_siteWrite->OpenLink(NetworkOrderFromControlValue(pcs));
 }
 
-void CKestrelDlg::OnLinkOpened(ConnectOutcome outcome) {
+void CKestrelDlg::OnLinkOpened(std::uint32_t, ConnectOutcome outcome) {
     if (outcome == ConnectOutcome::Connected)
         m_bBatchSettingUsable = true;
     EnableBatchControls(true);
@@ -33,27 +33,29 @@ void CKestrelDlg::OnLinkOpened(ConnectOutcome outcome) {
         MessageBox(BatchConnectFailureText(outcome));
 }
 
+// The run goes to the PCS the link was opened to, whatever the address box says by then.
 void CKestrelDlg::OnBnClickedBatchSetting() {
-    if (m_batchSession->Busy())
+    if (m_siteWrite->Busy())
         return;
-    std::variant<RegisterList, BatchRunOutcome> list = LoadRegisterList(kRegisterListPath);
-    if (const BatchRunOutcome* failure = std::get_if<BatchRunOutcome>(&list)) {
-        AfxMessageBox(BatchOutcomeText(*failure));
-        return;
-    }
-    EnableBatchControls(false);
-    m_jobJournal.BeginBatch(DescribeJobFile(kRegisterListPath),
-                            static_cast<std::int64_t>(std::get<RegisterList>(list).size()));
-    m_batchSession->Run(std::move(std::get<RegisterList>(list)));
+    const CheckedList list = LoadRegisterList(kRegisterListPath);
+    // Held before the run starts: a list of no pairs ends it at once.
+    if (std::holds_alternative<RegisterList>(list))
+        EnableBatchControls(false);
+    m_siteWrite->Run(list, kRegisterListPath);
 }
 
-void CKestrelDlg::OnWritten(const WriteReport&) {}
-
-void CKestrelDlg::OnRunFinished(const BatchRunOutcome& outcome) {
-    EnableBatchControls(true);
-    m_jobJournal.RecordBatch(m_batchSession->LinkedPcs(), outcome);
+void CKestrelDlg::OnListRejected(const BatchRunOutcome& outcome) {
     AfxMessageBox(BatchOutcomeText(outcome));
 }
+
+void CKestrelDlg::OnWritten(std::uint32_t, const WriteReport&) {}
+
+void CKestrelDlg::OnPcsFinished(const PcsWriteOutcome& outcome) {
+    EnableBatchControls(true);
+    AfxMessageBox(BatchOutcomeText(*outcome.run));
+}
+
+void CKestrelDlg::OnSiteWriteFinished(const std::vector<PcsWriteOutcome>&) {}
 
 void CKestrelDlg::EnableBatchControls(bool enable) {
     GetDlgItem(IDC_CONNECT)->EnableWindow(enable);

@@ -18,9 +18,9 @@ const Topic kTopics[] = {
      "for the address that reaches its port 502 and the right model, where the update server\n"
      "would listen, and that port 6000 can be bound there. Each line names its PCS.\n"},
     {CliCommand::Write, "write [OPTIONS] PCS... [FILE]",
-     "Writes the register list FILE (./default.ini; - reads standard input) to each PCS in\n"
-     "turn, one Write Single Register a pair, and checks every echo. The last operand is the\n"
-     "file unless it is written as an address.\n"},
+     "Writes the register list FILE (./default.ini; - reads standard input) to each PCS, up\n"
+     "to 8 side by side, one Write Single Register a pair, and checks every echo. The last\n"
+     "operand is the file unless it is written as an address.\n"},
     {CliCommand::Update, "update [OPTIONS] PCS... FIRMWARE",
      "Proves the access code (asked without echo on a terminal, else one line of standard\n"
      "input) and sends FIRMWARE to each PCS when it connects back.\n"},

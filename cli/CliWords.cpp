@@ -69,25 +69,6 @@ std::string HandshakeEndingWords(const HandshakeOutcome& outcome, std::chrono::m
 
 } // namespace
 
-std::string DurationWords(std::chrono::milliseconds limit) {
-    if (limit.count() % 1000 == 0)
-        return std::to_string(limit.count() / 1000) + " s";
-    return std::to_string(limit.count()) + " ms";
-}
-
-std::string ConnectWords(ConnectOutcome outcome, std::chrono::milliseconds limit) {
-    switch (outcome) {
-    case ConnectOutcome::Refused:
-        return Cli::ConnectionRefused;
-    case ConnectOutcome::NoSocket:
-        return Cli::NoSocket;
-    case ConnectOutcome::Connected:
-    case ConnectOutcome::TimedOut:
-        break;
-    }
-    return Cli::NoAnswerWithin + DurationWords(limit);
-}
-
 std::string HandshakeWords(const HandshakeOutcome& outcome, std::chrono::milliseconds limit) {
     const std::string words = HandshakeEndingWords(outcome, limit);
     if (words.empty() || outcome.pcs == 0)

@@ -6,16 +6,13 @@
 #include "modbus/BatchRunOutcome.h"
 #include "modbus/HandshakeOutcome.h"
 #include "modbus/ModbusLink.h"
+#include "res/OutcomeTexts.h"
 #include "session/UpdateSessionListener.h"
 
 #include <chrono>
 #include <cstdint>
 #include <string>
 
-// "2 s", or "1500 ms" for a limit of no whole seconds.
-std::string DurationWords(std::chrono::milliseconds limit);
-// Why a connection to a PCS failed; not for ConnectOutcome::Connected.
-std::string ConnectWords(ConnectOutcome outcome, std::chrono::milliseconds limit);
 // "PCS: what came of it"; empty for an ending that shows nothing (a stop, a server that
 // reported itself).
 std::string HandshakeWords(const HandshakeOutcome& outcome, std::chrono::milliseconds limit);

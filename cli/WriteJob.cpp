@@ -5,8 +5,6 @@
 #include "cli/ExitStatus.h"
 #include "cli/Ipv4Text.h"
 #include "cli/JournalFailure.h"
-#include "cli/PcsSummary.h"
-#include "cli/RequestedList.h"
 #include "res/Messages.h"
 
 namespace {
@@ -27,6 +25,26 @@ const char* WriteWord(WriteOutcome outcome) {
     return Messages::Cli::WriteFailed;
 }
 
+// The summary table's short reason: why the link did not open, or what stopped the run.
+std::string ReasonWord(const PcsWriteOutcome& outcome) {
+    switch (outcome.link) {
+    case ConnectOutcome::Refused:
+        return Messages::Cli::ReasonRefused;
+    case ConnectOutcome::TimedOut:
+        return Messages::Cli::ReasonNoAnswer;
+    case ConnectOutcome::NoSocket:
+        return Messages::Cli::ReasonNoSocket;
+    case ConnectOutcome::Connected:
+        break;
+    }
+    if (!outcome.run)
+        return Messages::Cli::ReasonDryRun;
+    if (outcome.run->ending == BatchEnding::Complete)
+        return {};
+    return outcome.run->refusal == WriteOutcome::Failed ? Messages::Cli::ReasonNotConfirmed
+                                                        : WriteWord(outcome.run->refusal);
+}
+
 BatchLimits LimitsOf(const CliRequest& request) {
     BatchLimits limits;
     if (request.timeout)
@@ -34,110 +52,120 @@ BatchLimits LimitsOf(const CliRequest& request) {
     return limits;
 }
 
+int StatusOf(const PcsWriteOutcome& outcome) {
+    return outcome.Done() ? kExitDone : kExitFailed;
+}
+
 } // namespace
 
 WriteJob::WriteJob(const CliRequest& request, LoadedList list, EventOutput& output,
                    Finished finished)
-    : CliJob(std::move(finished)), m_request(request), m_output(output),
-      m_session(*this, LimitsOf(request)), m_list(std::move(list)),
+    : CliJob(std::move(finished)), m_request(request), m_output(output), m_list(std::move(list)),
       m_journal("kestrel-cli",
-                [&output](const std::string& why) { SayJournalFailure(output, why); }) {
-    m_session.SetFrameTap([this](FrameDirection direction, std::span<const std::uint8_t> bytes) {
-        m_output.Frame(direction, bytes);
-    });
-}
+                [&output](const std::string& why) { SayJournalFailure(output, why); }),
+      m_site(
+          *this, LimitsOf(request), m_journal,
+          [this](std::uint32_t pcs, FrameDirection direction, std::span<const std::uint8_t> bytes) {
+              m_output.Frame(direction, bytes, FormatIpv4(pcs));
+          }) {}
 
-// The whole list is checked before the first PCS is contacted: a bad line never leaves a
-// PCS half written.
 void WriteJob::Start() {
-    if (const BatchRunOutcome* failure = std::get_if<BatchRunOutcome>(&m_list)) {
-        const std::string text = BatchWords(*failure);
-        m_output.Error(RequestedListName(m_request.file) + ": " + text,
-                       Event("outcome")
-                           .Text("file", m_request.file)
-                           .Text("text", text)
-                           .Number("exit", kExitUsage));
-        End(kExitUsage);
-        return;
-    }
-    m_pairs = std::move(std::get<RegisterList>(m_list));
-    if (m_pairs.empty()) {
+    const RegisterList* pairs = std::get_if<RegisterList>(&m_list);
+    if (pairs != nullptr && pairs->empty()) {
         m_output.Error(RequestedListName(m_request.file) + Messages::Cli::NoPairs,
                        Event("file_error").Text("file", m_request.file).Text("text", "no pairs"));
         End(kExitUsage);
         return;
     }
-    WriteToNextPcs();
+    m_site.Start(m_request.pcs, m_list, m_request.file, m_request.dryRun);
 }
 
-// A run stopped part way has written registers already: its record says how many.
 void WriteJob::StopJob() {
-    if (m_session.Running())
-        m_journal.RecordBatchStopped(m_request.pcs[m_pcs], m_session.PairsWritten());
-    m_session.Stop();
+    m_site.Stop();
 }
 
-void WriteJob::WriteToNextPcs() {
-    if (m_pcs == m_request.pcs.size()) {
-        if (m_request.pcs.size() > 1)
-            ReportSummary(m_output, m_done, m_request.pcs.size(), m_worst);
-        End(m_worst);
-        return;
-    }
-    m_journal.BeginBatch(DescribeJobFile(m_request.file),
-                         static_cast<std::int64_t>(m_pairs.size()));
-    m_session.OpenLink(m_request.pcs[m_pcs]);
+void WriteJob::OnListRejected(const BatchRunOutcome& outcome) {
+    const std::string text = BatchWords(outcome);
+    m_output.Error(RequestedListName(m_request.file) + ": " + text,
+                   Event("outcome")
+                       .Text("file", m_request.file)
+                       .Text("text", text)
+                       .Number("exit", kExitUsage));
+    End(kExitUsage);
 }
 
-void WriteJob::OnLinkOpened(ConnectOutcome outcome) {
-    if (outcome != ConnectOutcome::Connected) {
-        const std::string text = ConnectWords(outcome, LimitsOf(m_request).connect);
-        m_output.Report(Pcs() + ": " + text,
-                        Event("connect_failed").Text("pcs", Pcs()).Text("text", text));
-        m_journal.RecordUnreached(m_request.pcs[m_pcs], text);
-        EndPcs(kExitFailed);
+void WriteJob::OnLinkOpened(std::uint32_t pcs, ConnectOutcome outcome) {
+    if (outcome == ConnectOutcome::Connected)
         return;
-    }
-    // Reached is all a dry run asks; the next PCS's link replaces this one.
-    if (m_request.dryRun) {
-        ReportDryRun(m_output, Pcs(), m_pairs);
-        EndPcs(kExitDone);
-        return;
-    }
-    m_session.Run(m_pairs);
+    const std::string name = FormatIpv4(pcs);
+    const std::string text = ConnectWords(outcome, LimitsOf(m_request).connect);
+    const JsonObject event = Event("connect_failed").Text("pcs", name).Text("text", text);
+    // One PCS out of reach says so among the results, as it always has.
+    if (Several())
+        m_output.Error(name + ": " + text, event);
+    else
+        m_output.Report(name + ": " + text, event);
 }
 
-void WriteJob::OnWritten(const WriteReport& report) {
+void WriteJob::OnWritten(std::uint32_t pcs, const WriteReport& report) {
     const char* word = WriteWord(report.outcome);
-    m_output.Report(std::to_string(report.address) + " = " + std::to_string(report.value) + " " +
-                        word,
+    m_output.Report(Named(pcs, std::to_string(report.address) + " = " +
+                                   std::to_string(report.value) + " " + word),
                     Event("write")
-                        .Text("pcs", Pcs())
+                        .Text("pcs", FormatIpv4(pcs))
                         .Number("address", report.address)
                         .Number("value", report.value)
                         .Flag("confirmed", report.outcome == WriteOutcome::Confirmed)
                         .Text("result", word));
 }
 
-void WriteJob::OnRunFinished(const BatchRunOutcome& outcome) {
-    const int status = outcome.ending == BatchEnding::Complete ? kExitDone : kExitFailed;
-    const std::string text = BatchWords(outcome);
-    m_output.Report(text, Event("outcome")
-                              .Text("pcs", Pcs())
-                              .Text("text", text)
-                              .Number("pairs_written", outcome.pairsWritten)
-                              .Number("exit", status));
-    m_journal.RecordBatch(m_request.pcs[m_pcs], outcome);
-    EndPcs(status);
+void WriteJob::OnPcsFinished(const PcsWriteOutcome& outcome) {
+    if (outcome.run) {
+        ReportRun(outcome);
+    } else if (outcome.link == ConnectOutcome::Connected) {
+        ReportDryRun(m_output, FormatIpv4(outcome.pcs), std::get<RegisterList>(m_list));
+    } else if (m_output.Json()) {
+        // Its connect_failed line said why; a fleet log still counts one outcome a PCS.
+        m_output.Report({},
+                        Event("outcome")
+                            .Text("pcs", FormatIpv4(outcome.pcs))
+                            .Text("text", ConnectWords(outcome.link, LimitsOf(m_request).connect))
+                            .Number("pairs_written", 0)
+                            .Number("exit", StatusOf(outcome)));
+    }
 }
 
-void WriteJob::EndPcs(int status) {
-    m_done += status == kExitDone ? 1 : 0;
-    m_worst = WorseStatus(m_worst, status);
-    ++m_pcs;
-    WriteToNextPcs();
+void WriteJob::ReportRun(const PcsWriteOutcome& outcome) {
+    const int status = StatusOf(outcome);
+    const std::string text = BatchWords(*outcome.run);
+    const JsonObject event = Event("outcome")
+                                 .Text("pcs", FormatIpv4(outcome.pcs))
+                                 .Text("text", text)
+                                 .Number("pairs_written", outcome.PairsWritten())
+                                 .Number("exit", status);
+    if (Several() && status != kExitDone)
+        m_output.Error(Named(outcome.pcs, text), event);
+    else
+        m_output.Report(Named(outcome.pcs, text), event);
 }
 
-std::string WriteJob::Pcs() const {
-    return FormatIpv4(m_request.pcs[m_pcs]);
+void WriteJob::OnSiteWriteFinished(const std::vector<PcsWriteOutcome>& outcomes) {
+    int worst = kExitDone;
+    std::size_t done = 0;
+    std::vector<PcsSummaryRow> rows;
+    for (const PcsWriteOutcome& outcome : outcomes) {
+        worst = WorseStatus(worst, StatusOf(outcome));
+        done += outcome.Done() ? 1 : 0;
+        rows.push_back(
+            {FormatIpv4(outcome.pcs), outcome.Done(), outcome.PairsWritten(), ReasonWord(outcome)});
+    }
+    if (Several()) {
+        ReportPcsTable(m_output, rows);
+        ReportSummary(m_output, done, outcomes.size(), worst);
+    }
+    End(worst);
+}
+
+std::string WriteJob::Named(std::uint32_t pcs, const std::string& line) const {
+    return Several() ? FormatIpv4(pcs) + ": " + line : line;
 }

@@ -1,15 +1,18 @@
-// kestrel-cli write: the register list, read and checked whole first, written to each PCS in
-// turn over a batch session.
+// kestrel-cli write: renders a site write. With several PCS every line about one of them names
+// it, and each PCS's outcome is an event of its own, a PCS out of reach as well.
 #pragma once
 
 #include "cli/CliJob.h"
 #include "cli/CliRequest.h"
 #include "cli/EventOutput.h"
+#include "cli/PcsSummary.h"
 #include "cli/RequestedList.h"
-#include "session/BatchSession.h"
 #include "session/JobJournal.h"
+#include "session/SiteWrite.h"
 
-class WriteJob : public CliJob, private BatchSessionListener {
+#include <vector>
+
+class WriteJob : public CliJob, private SiteWriteListener {
 public:
     // `list` is read before the job starts: see LoadRequestedList.
     WriteJob(const CliRequest& request, LoadedList list, EventOutput& output, Finished finished);
@@ -18,20 +21,19 @@ public:
 
 private:
     void StopJob() override;
-    void WriteToNextPcs();
-    void OnLinkOpened(ConnectOutcome outcome) override;
-    void OnWritten(const WriteReport& report) override;
-    void OnRunFinished(const BatchRunOutcome& outcome) override;
-    void EndPcs(int status);
-    std::string Pcs() const;
+    void OnListRejected(const BatchRunOutcome& outcome) override;
+    void OnLinkOpened(std::uint32_t pcs, ConnectOutcome outcome) override;
+    void OnWritten(std::uint32_t pcs, const WriteReport& report) override;
+    void OnPcsFinished(const PcsWriteOutcome& outcome) override;
+    void OnSiteWriteFinished(const std::vector<PcsWriteOutcome>& outcomes) override;
+    void ReportRun(const PcsWriteOutcome& outcome);
+    // The line as it stands, after the PCS it is about when there are several.
+    std::string Named(std::uint32_t pcs, const std::string& line) const;
+    bool Several() const { return m_request.pcs.size() > 1; }
 
     const CliRequest& m_request;
     EventOutput& m_output;
-    BatchSession m_session;
     LoadedList m_list;
-    RegisterList m_pairs;
-    std::size_t m_pcs = 0;
-    std::size_t m_done = 0;
-    int m_worst = 0;
     JobJournal m_journal;
+    SiteWrite m_site;
 };

@@ -103,6 +103,12 @@ inline constexpr const char* FirmwareChangedSinceRead =
 inline constexpr const char* SeeHelp = " (see kestrel-cli --help)";
 inline constexpr const char* WouldWrite = "would write ";
 inline constexpr const char* DryRunDone = "dry run: nothing written";
+// The reason column of a write's table: a few words each.
+inline constexpr const char* ReasonRefused = "refused";
+inline constexpr const char* ReasonNoAnswer = "no answer";
+inline constexpr const char* ReasonNoSocket = "no socket";
+inline constexpr const char* ReasonNotConfirmed = "not confirmed";
+inline constexpr const char* ReasonDryRun = "dry run";
 // The command line's own words for the outcomes the window shows in its original texts.
 inline constexpr const char* ConnectedBack = ": connected back";
 inline constexpr const char* RefusedConnectionFrom = "refused a connection from ";

@@ -62,6 +62,25 @@ const char* BatchConnectFailureText(ConnectOutcome outcome) {
     return Messages::BatchConnectTimeout;
 }
 
+std::string DurationWords(std::chrono::milliseconds limit) {
+    if (limit.count() % 1000 == 0)
+        return std::to_string(limit.count() / 1000) + " s";
+    return std::to_string(limit.count()) + " ms";
+}
+
+std::string ConnectWords(ConnectOutcome outcome, std::chrono::milliseconds limit) {
+    switch (outcome) {
+    case ConnectOutcome::Refused:
+        return Messages::Cli::ConnectionRefused;
+    case ConnectOutcome::NoSocket:
+        return Messages::Cli::NoSocket;
+    case ConnectOutcome::Connected:
+    case ConnectOutcome::TimedOut:
+        break;
+    }
+    return Messages::Cli::NoAnswerWithin + DurationWords(limit);
+}
+
 const char* SiteOutcomeText(FirmwareStreamOutcome outcome) {
     switch (outcome) {
     case FirmwareStreamOutcome::Sent:

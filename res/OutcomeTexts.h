@@ -6,6 +6,7 @@
 #include "modbus/ModbusLink.h"
 #include "server/FirmwareStream.h"
 
+#include <chrono>
 #include <string>
 
 // The window's words for a run's end; a refusal reads as the wait that the original made of it.
@@ -18,6 +19,12 @@ const char* NoAccessRecordText(HandshakeEnding ending);
 // Why the batch link did not connect; not for ConnectOutcome::Connected. A refusal keeps the
 // text of a link that did not answer, now shown at once.
 const char* BatchConnectFailureText(ConnectOutcome outcome);
+
+// "2 s", or "1500 ms" for a limit of no whole seconds.
+std::string DurationWords(std::chrono::milliseconds limit);
+// The command line's and the service record's words for why a connection to a PCS failed;
+// not for ConnectOutcome::Connected.
+std::string ConnectWords(ConnectOutcome outcome, std::chrono::milliseconds limit);
 
 // One PCS's line in the window's list when an update goes to several.
 const char* SiteOutcomeText(FirmwareStreamOutcome outcome);

@@ -96,25 +96,25 @@ void JobJournal::RecordTransfer(const PcsTransferOutcome& outcome, const JobFile
 void JobJournal::BeginBatch(const JobFile& list, std::int64_t pairsInFile) {
     m_batchList = list;
     m_pairsInFile = pairsInFile;
-    m_batchStart = std::chrono::steady_clock::now();
 }
 
-void JobJournal::RecordBatch(std::uint32_t pcs, const BatchRunOutcome& outcome) {
-    JournalRecord record = BatchRecord(pcs, outcome.pairsWritten);
+void JobJournal::RecordBatch(std::uint32_t pcs, const BatchRunOutcome& outcome, Started started) {
+    JournalRecord record = BatchRecord(pcs, outcome.pairsWritten, started);
     record.outcome = outcome.ending == BatchEnding::Complete ? "done" : "failed";
     record.message = BatchOutcomeText(outcome);
     Append(record);
 }
 
-void JobJournal::RecordUnreached(std::uint32_t pcs, const std::string& message) {
-    JournalRecord record = BatchRecord(pcs, 0);
+void JobJournal::RecordUnreached(std::uint32_t pcs, ConnectOutcome outcome,
+                                 std::chrono::milliseconds limit, Started started) {
+    JournalRecord record = BatchRecord(pcs, 0, started);
     record.outcome = "failed";
-    record.message = message;
+    record.message = ConnectWords(outcome, limit);
     Append(record);
 }
 
-void JobJournal::RecordBatchStopped(std::uint32_t pcs, int pairsWritten) {
-    JournalRecord record = BatchRecord(pcs, pairsWritten);
+void JobJournal::RecordBatchStopped(std::uint32_t pcs, int pairsWritten, Started started) {
+    JournalRecord record = BatchRecord(pcs, pairsWritten, started);
     record.outcome = "stopped";
     record.message = Messages::Cli::BatchStopped;
     Append(record);
@@ -134,12 +134,12 @@ void JobJournal::RecordNoAccess(const HandshakeOutcome& outcome, const JobFile& 
     Append(record);
 }
 
-JournalRecord JobJournal::BatchRecord(std::uint32_t pcs, int pairsWritten) const {
+JournalRecord JobJournal::BatchRecord(std::uint32_t pcs, int pairsWritten, Started started) const {
     JournalRecord record = Common(pcs, m_batchList);
     record.job = JournalJob::Batch;
     record.pairsWritten = pairsWritten;
     record.pairsInFile = m_pairsInFile;
-    record.seconds = Seconds(std::chrono::steady_clock::now() - m_batchStart);
+    record.seconds = Seconds(std::chrono::steady_clock::now() - started);
     return record;
 }
 

@@ -7,6 +7,7 @@
 #include "modbus/BatchRunOutcome.h"
 #include "modbus/ComebackOutcome.h"
 #include "modbus/HandshakeOutcome.h"
+#include "modbus/ModbusLink.h"
 #include "session/JobFile.h"
 #include "session/UpdateSessionListener.h"
 
@@ -25,20 +26,23 @@ public:
     // `back`: what the PCS did afterwards, when the front end watched for it.
     void RecordTransfer(const PcsTransferOutcome& outcome, const JobFile& firmware,
                         std::optional<ComebackOutcome> back = std::nullopt);
-    // A batch run's clock starts here; its record names this file and count.
+    // The batch runs recorded from here on name this file and count.
     void BeginBatch(const JobFile& list, std::int64_t pairsInFile);
-    void RecordBatch(std::uint32_t pcs, const BatchRunOutcome& outcome);
-    // A batch run that never began: the link to the PCS did not open.
-    void RecordUnreached(std::uint32_t pcs, const std::string& message);
+    // Each PCS's run is timed from its own start: several run side by side.
+    using Started = std::chrono::steady_clock::time_point;
+    void RecordBatch(std::uint32_t pcs, const BatchRunOutcome& outcome, Started started);
+    // A batch run that never began: the link to the PCS did not open within `limit`.
+    void RecordUnreached(std::uint32_t pcs, ConnectOutcome outcome, std::chrono::milliseconds limit,
+                         Started started);
     // A batch run stopped part way, with the pairs the PCS had confirmed by then.
-    void RecordBatchStopped(std::uint32_t pcs, int pairsWritten);
+    void RecordBatchStopped(std::uint32_t pcs, int pairsWritten, Started started);
     // A handshake that gave the PCS no access, so no update for it: the firmware it was meant
     // for. Nothing for one that gave access or was stopped before it ended.
     void RecordNoAccess(const HandshakeOutcome& outcome, const JobFile& firmware);
 
 private:
     JournalRecord Common(std::uint32_t pcs, const JobFile& file) const;
-    JournalRecord BatchRecord(std::uint32_t pcs, int pairsWritten) const;
+    JournalRecord BatchRecord(std::uint32_t pcs, int pairsWritten, Started started) const;
     void Append(const JournalRecord& record);
 
     std::string m_frontEnd;
@@ -46,5 +50,4 @@ private:
     bool m_failureSaid = false;
     JobFile m_batchList;
     std::int64_t m_pairsInFile = 0;
-    std::chrono::steady_clock::time_point m_batchStart;
 };
