@@ -3,6 +3,7 @@
 #include "session/DottedText.h"
 
 #include "frames/AccessMessage.h"
+#include "platform/CallLast.h"
 #include "platform/SecretMemory.h"
 
 namespace {
@@ -139,8 +140,5 @@ void HandshakeRun::Finish(HandshakeEnding ending) {
     m_probe.Link().Close();
     WipeSecret(m_request.typedCode);
     m_outcome.ending = ending;
-    // Copies: the hook may destroy this run, and with it the hooks and the outcome.
-    const auto finished = m_hooks.finished;
-    const HandshakeOutcome outcome = m_outcome;
-    finished(outcome);
+    CallLast(m_hooks.finished, m_outcome);
 }
