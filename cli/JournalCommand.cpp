@@ -1,6 +1,6 @@
 #include "cli/JournalCommand.h"
 
-#include "cli/ExitStatus.h"
+#include "res/ExitStatus.h"
 #include "journal/JournalFiles.h"
 #include "journal/JournalTable.h"
 

@@ -2,7 +2,7 @@
 #include "cli/CheckJob.h"
 #include "cli/CliArguments.h"
 #include "cli/CliHelp.h"
-#include "cli/ExitStatus.h"
+#include "res/ExitStatus.h"
 #include "cli/Ipv4Text.h"
 #include "cli/JournalCommand.h"
 #include "cli/Preflight.h"

@@ -4,14 +4,13 @@
 
 #include "modbus/HandshakeOutcome.h"
 #include "server/FirmwareStream.h"
+#include "server/ServerStartOutcome.h"
 
 #include <chrono>
 #include <cstdint>
 #include <netinet/in.h>
 #include <string>
 #include <vector>
-
-enum class ServerStartOutcome { Listening, SocketLayerFailed, BindFailed, ListenFailed };
 
 struct PcsTransferOutcome {
     std::uint32_t pcs = 0; // network order

@@ -3,7 +3,7 @@
 #include "JournalFolder.h"
 #include "SampleRecords.h"
 #include "TableOf.h"
-#include "cli/ExitStatus.h"
+#include "res/ExitStatus.h"
 #include "journal/JournalFiles.h"
 #include "journal/JournalLine.h"
 #include "journal/JournalPath.h"
