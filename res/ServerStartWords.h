@@ -5,8 +5,8 @@
 #include "server/ServerStartOutcome.h"
 
 struct ServerStartWords {
-    // The window's box, and its text when a handshake moved the server; a caption and an
-    // error icon where the box has them.
+    // The window's box, and its text when a handshake moved the server; where the box has a
+    // caption, it shows the error icon too.
     const char* window = "";
     const char* windowMoved = "";
     const char* windowCaption = "";

@@ -103,6 +103,7 @@ void JobJournal::RecordBatchStopped(std::uint32_t pcs, int pairsWritten) {
 }
 
 void JobJournal::RecordNoAccess(const HandshakeOutcome& outcome, const JobFile& firmware) {
+    // Access given, or a stop: no line for it.
     const HandshakeEndingWords words = WordsFor(outcome.ending);
     if (*words.journalText == '\0')
         return;
