@@ -4,6 +4,7 @@
 #include "platform/FileDialog.h"
 #include "res/Messages.h"
 #include "res/OutcomeTexts.h"
+#include "res/TransferWords.h"
 #include "res/resource.h"
 
 #include <algorithm>
@@ -180,27 +181,19 @@ void CKestrelDlg::EndUpdate() {
 }
 
 void CKestrelDlg::ReportTransferOutcome(const PcsTransferOutcome& outcome) {
-    switch (outcome.result.outcome) {
-    case FirmwareStreamOutcome::Sent:
-        m_listMessages.AddLine(Messages::FirmwareSent);
-        m_listMessages.AddLine(Messages::WaitForHmi);
+    const TransferWords words = WordsFor(outcome.result.outcome);
+    switch (words.shows) {
+    case WindowShows::ListLines:
+        m_listMessages.AddLine(words.window);
+        m_listMessages.AddLine(words.windowNext);
         break;
-    case FirmwareStreamOutcome::ConnectionDown:
-    case FirmwareStreamOutcome::Stalled:
-        MessageBox(Messages::ConnectionDown);
+    case WindowShows::Box:
+        MessageBox(words.window);
         break;
-    case FirmwareStreamOutcome::ResetAfterLastByte:
-        MessageBox(Messages::ResetAfterLastByte);
-        break;
-    case FirmwareStreamOutcome::FileReadFailed:
+    case WindowShows::FileBox:
         CFileException(m_strFirmwarePath, outcome.result.systemError).ReportError(this);
         break;
-    case FirmwareStreamOutcome::NoConnection:
-    case FirmwareStreamOutcome::FileEndedEarly:
-    case FirmwareStreamOutcome::FileChanged:
-        MessageBox(Messages::TransferError);
-        break;
-    case FirmwareStreamOutcome::Stopped:
+    case WindowShows::Nothing:
         break;
     }
 }

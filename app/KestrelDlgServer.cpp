@@ -4,27 +4,10 @@
 #include "platform/AsyncSocket.h"
 #include "platform/SecretMemory.h"
 #include "platform/WinApp.h"
+#include "res/HandshakeEndingWords.h"
 #include "res/Messages.h"
-#include "res/OutcomeTexts.h"
+#include "res/ServerStartWords.h"
 #include "res/resource.h"
-
-#include <optional>
-
-namespace {
-
-// The search for an adapter that reaches the right PCS ends the program when it fails.
-std::optional<int> ExitStatusAfter(HandshakeEnding ending) {
-    switch (ending) {
-    case HandshakeEnding::NoAdapterMatched:
-    case HandshakeEnding::SearchPastLastAdapter:
-    case HandshakeEnding::AdapterAddressZero:
-        return 0;
-    default:
-        return std::nullopt;
-    }
-}
-
-} // namespace
 
 void CKestrelDlg::OnBnClickedStartServer() {
     Octets fields{};
@@ -40,18 +23,10 @@ void CKestrelDlg::OnBnClickedStartServer() {
 }
 
 void CKestrelDlg::OnServerStarted(ServerStartOutcome outcome, std::uint32_t, bool moving) {
-    switch (outcome) {
-    case ServerStartOutcome::BindFailed:
-    case ServerStartOutcome::NoLocalAddress:
-        MessageBox(Messages::ServerEstablishFailed);
+    const ServerStartWords words = WordsFor(outcome);
+    MessageBox(moving ? words.windowMoved : words.window);
+    if (outcome != ServerStartOutcome::Listening)
         return;
-    case ServerStartOutcome::ListenFailed:
-        MessageBox(Messages::ServerListenFailed);
-        return;
-    case ServerStartOutcome::Listening:
-        break;
-    }
-    MessageBox(moving ? Messages::ServerReinstituted : Messages::ServerEstablished);
     GetDlgItem(IDC_START_SERVER)->EnableWindow(FALSE);
     GetDlgItem(IDC_PASSWORD)->EnableWindow(TRUE);
 }
@@ -109,9 +84,10 @@ void CKestrelDlg::OnPhase(const SitePhaseReport& report) {
 // The record is written before the box, which waits, and before an ending that ends the
 // program.
 void CKestrelDlg::OnHandshakeEnded(const HandshakeOutcome& outcome) {
-    const std::string text = HandshakeEndingText(outcome.ending);
-    if (!text.empty())
-        MessageBox(text);
-    if (const std::optional<int> status = ExitStatusAfter(outcome.ending))
-        AfxEndProcess(*status);
+    // The search for an adapter that reaches the right PCS ends the program when it fails.
+    const HandshakeEndingWords words = WordsFor(outcome.ending);
+    if (*words.window != '\0')
+        MessageBox(words.window);
+    if (words.windowExit)
+        AfxEndProcess(*words.windowExit);
 }

@@ -1,8 +1,8 @@
 #include "cli/CheckJob.h"
 
-#include "cli/ExitStatus.h"
 #include "cli/Ipv4Text.h"
 #include "cli/PcsSummary.h"
+#include "res/ExitStatus.h"
 #include "res/Messages.h"
 #include "session/UpdateServerAddress.h"
 

@@ -2,26 +2,16 @@
 
 #include "cli/Ipv4Text.h"
 #include "platform/TextCodec.h"
+#include "res/BatchEndingWords.h"
+#include "res/ConnectOutcomeWords.h"
+#include "res/HandshakeEndingWords.h"
 #include "res/Messages.h"
+#include "res/ServerStartWords.h"
+#include "res/WriteOutcomeWords.h"
 
 namespace Cli = Messages::Cli;
 
 namespace {
-
-std::string RefusalWords(WriteOutcome refusal, const std::string& address) {
-    switch (refusal) {
-    case WriteOutcome::NotRemote:
-        return Cli::PcsNotRemote;
-    case WriteOutcome::WrongRegister:
-        return address + Cli::PcsWrongRegister;
-    case WriteOutcome::DataRange:
-        return address + Cli::PcsDataRange;
-    case WriteOutcome::Confirmed:
-    case WriteOutcome::Failed:
-        break;
-    }
-    return Cli::WriteNotConfirmed;
-}
 
 // The address line as the list holds it, without the blanks around the number.
 std::string AddressOf(const BatchRunOutcome& outcome) {
@@ -32,83 +22,58 @@ std::string AddressOf(const BatchRunOutcome& outcome) {
     return line.substr(first, line.find_last_not_of(" \t\r\v\f") - first + 1);
 }
 
-std::string SearchWords(const HandshakeOutcome& outcome) {
-    if (outcome.model.empty())
-        return Cli::NoIdentity;
-    return Cli::Model + outcome.model + Cli::ExpectedModel;
+std::string RefusalWords(WriteOutcome refusal, const std::string& address) {
+    const WriteOutcomeWords words = WordsFor(refusal);
+    return (words.namesAddress ? address : std::string()) + words.cli;
 }
 
-std::string HandshakeEndingWords(const HandshakeOutcome& outcome, std::chrono::milliseconds limit) {
-    switch (outcome.ending) {
-    case HandshakeEnding::WrongPassword:
-        return Cli::WrongAccessCode;
-    case HandshakeEnding::NoLocalAddress:
-        return Cli::NoLocalAddresses;
-    case HandshakeEnding::NoSocket:
-        return Cli::NoSocket;
-    case HandshakeEnding::TimedOut:
-        return ConnectWords(ConnectOutcome::TimedOut, limit);
-    case HandshakeEnding::Refused:
-        return ConnectWords(ConnectOutcome::Refused, limit);
-    case HandshakeEnding::NoAdapterMatched:
-        return SearchWords(outcome);
-    case HandshakeEnding::SearchPastLastAdapter:
-        return Cli::NoAdapterReached;
-    case HandshakeEnding::AdapterAddressZero:
-        return Cli::AdapterAddressZero;
-    case HandshakeEnding::AccessSent:
-        return Cli::AccessSent;
-    case HandshakeEnding::ServerNotListening:
-    case HandshakeEnding::Stopped:
-        return {};
-    case HandshakeEnding::AccessSendFailed:
+std::string EndingWords(const HandshakeOutcome& outcome, std::chrono::milliseconds limit) {
+    const auto words = WordsFor(outcome.ending);
+    switch (words.detail) {
+    case HandshakeDetail::None:
+        break;
+    case HandshakeDetail::Limit:
+        return words.cli + DurationWords(limit);
+    case HandshakeDetail::Model:
+        if (!outcome.model.empty())
+            return Cli::Model + outcome.model + Cli::ExpectedModel;
         break;
     }
-    return Cli::AccessSendFailed;
+    return words.cli;
 }
 
 } // namespace
 
 std::string HandshakeWords(const HandshakeOutcome& outcome, std::chrono::milliseconds limit) {
-    const std::string words = HandshakeEndingWords(outcome, limit);
+    const std::string words = EndingWords(outcome, limit);
     if (words.empty() || outcome.pcs == 0)
         return words;
     return FormatIpv4(outcome.pcs) + ": " + words;
 }
 
 std::string BatchWords(const BatchRunOutcome& outcome) {
-    switch (outcome.ending) {
-    case BatchEnding::Complete:
-        return Cli::AllPairsWritten;
-    case BatchEnding::NoRegisterList:
-        return Cli::ListUnreadable;
-    case BatchEnding::NotANumber:
-        return Cli::NotANumberOnLine + std::to_string(outcome.lineNumber);
-    case BatchEnding::AddressOutOfRange:
-        return AddressOf(outcome) + Cli::RegisterOutOfRange;
-    case BatchEnding::ValueOutOfRange:
-        return AddressOf(outcome) + " = " + std::to_string(outcome.value) + Cli::ValueOutOfRange;
-    case BatchEnding::Refused:
-        return RefusalWords(outcome.refusal, AddressOf(outcome));
-    case BatchEnding::ReadFailed:
+    const BatchEndingWords words = WordsFor(outcome.ending);
+    switch (words.detail) {
+    case BatchDetail::None:
         break;
+    case BatchDetail::LineNumber:
+        return words.cli + std::to_string(outcome.lineNumber);
+    case BatchDetail::Address:
+        return AddressOf(outcome) + words.cli;
+    case BatchDetail::AddressAndValue:
+        return AddressOf(outcome) + " = " + std::to_string(outcome.value) + words.cli;
+    case BatchDetail::Refusal:
+        return RefusalWords(outcome.refusal, AddressOf(outcome));
     }
-    return Cli::ListReadFailed;
+    return words.cli;
 }
 
 std::string ServerWords(ServerStartOutcome outcome, std::uint32_t local, bool moving) {
-    const std::string where = FormatIpv4(local) + Cli::UpdatePort;
-    switch (outcome) {
-    case ServerStartOutcome::Listening:
-        return (moving ? Cli::ServerMoved : Cli::ServerListening) + where;
-    case ServerStartOutcome::NoLocalAddress:
-        return Cli::NoLocalAddresses;
-    case ServerStartOutcome::BindFailed:
-        return Cli::ServerCannotBind + where;
-    case ServerStartOutcome::ListenFailed:
-        break;
-    }
-    return Cli::ServerCannotListen + where;
+    const ServerStartWords words = WordsFor(outcome);
+    const std::string said = moving ? words.cliMoved : words.cli;
+    if (!words.cliNamesAddress)
+        return said;
+    return said + FormatIpv4(local) + Cli::UpdatePort;
 }
 
 std::string ConnectedBackWords(std::uint32_t peer) {

@@ -1,6 +1,6 @@
-// The command line's own words for what the protocol layers report. The window keeps its
-// original texts; a terminal line or a log reads better plain, with the PCS and the numbers
-// that explain it.
+// The command line's words for what the protocol layers report, from each outcome's table in
+// res/, with the PCS and the numbers that explain them: a terminal line or a log reads better
+// plain than the window's original texts.
 #pragma once
 
 #include "modbus/BatchRunOutcome.h"

@@ -1,6 +1,6 @@
 #include "cli/DryRun.h"
 
-#include "cli/ExitStatus.h"
+#include "res/ExitStatus.h"
 #include "res/Messages.h"
 
 void ReportDryRun(EventOutput& output, const std::string& pcs, const RegisterList& pairs) {

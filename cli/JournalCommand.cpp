@@ -1,8 +1,8 @@
 #include "cli/JournalCommand.h"
 
-#include "cli/ExitStatus.h"
 #include "journal/JournalFiles.h"
 #include "journal/JournalTable.h"
+#include "res/ExitStatus.h"
 
 namespace {
 

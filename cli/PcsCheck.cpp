@@ -1,8 +1,8 @@
 #include "cli/PcsCheck.h"
 
 #include "cli/CliWords.h"
-#include "cli/ExitStatus.h"
 #include "cli/Ipv4Text.h"
+#include "res/ExitStatus.h"
 #include "res/Messages.h"
 #include "server/UpdatePortProbe.h"
 #include "session/UpdateServerAddress.h"

@@ -1,7 +1,7 @@
 #include "cli/SiteSummary.h"
 
-#include "cli/ExitStatus.h"
 #include "cli/PcsSummary.h"
+#include "res/ExitStatus.h"
 
 #include <algorithm>
 #include <cstdio>

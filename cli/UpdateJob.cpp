@@ -1,14 +1,16 @@
 #include "cli/UpdateJob.h"
 
 #include "cli/CliWords.h"
-#include "cli/ExitStatus.h"
 #include "cli/Ipv4Text.h"
 #include "cli/JournalFailure.h"
 #include "cli/SiteReason.h"
 #include "platform/SecretInput.h"
 #include "platform/SecretMemory.h"
 #include "res/ComebackTexts.h"
+#include "res/ExitStatus.h"
+#include "res/HandshakeEndingWords.h"
 #include "res/Messages.h"
+#include "res/TransferWords.h"
 #include "session/StallSetting.h"
 
 #include <poll.h>
@@ -25,66 +27,6 @@ SiteUpdateSettings SettingsOf(const CliRequest& request) {
         settings.waitBack = *request.waitBack;
     settings.serverAddress = request.serverAddress;
     return settings;
-}
-
-// One word for a PCS's end, for the table and the outcome event.
-const char* OutcomeWord(FirmwareStreamOutcome outcome) {
-    switch (outcome) {
-    case FirmwareStreamOutcome::Sent:
-        return "updated";
-    case FirmwareStreamOutcome::ConnectionDown:
-        return "connection down";
-    case FirmwareStreamOutcome::Stalled:
-        return "stalled";
-    case FirmwareStreamOutcome::NoConnection:
-        return "not connected back";
-    case FirmwareStreamOutcome::Stopped:
-        return "stopped";
-    case FirmwareStreamOutcome::ResetAfterLastByte:
-        return "reset after the last byte";
-    case FirmwareStreamOutcome::FileEndedEarly:
-    case FirmwareStreamOutcome::FileReadFailed:
-    case FirmwareStreamOutcome::FileChanged:
-        break;
-    }
-    return "file error";
-}
-
-// The word for a PCS watched after its update.
-const char* ComebackWord(const ComebackOutcome& back) {
-    switch (back.ending) {
-    case ComebackEnding::Back:
-        break;
-    case ComebackEnding::NeverWentAway:
-        return Messages::Comeback::OutcomeNeverWentAway;
-    case ComebackEnding::NotBackInTime:
-        return Messages::Comeback::OutcomeNotBackInTime;
-    }
-    return OutcomeWord(FirmwareStreamOutcome::Sent);
-}
-
-// The words and exit status of one PCS's transfer.
-std::pair<std::vector<const char*>, int> TransferReport(FirmwareStreamOutcome outcome) {
-    switch (outcome) {
-    case FirmwareStreamOutcome::Sent:
-        return {{Messages::Cli::FirmwareSent, Messages::Cli::WaitForHmi}, kExitDone};
-    case FirmwareStreamOutcome::ConnectionDown:
-        return {{Messages::Cli::ConnectionDown}, kExitFailed};
-    case FirmwareStreamOutcome::Stalled:
-        return {{Messages::Cli::TransferStalled}, kExitFailed};
-    case FirmwareStreamOutcome::NoConnection:
-        return {{Messages::Cli::NoConnectBack}, kExitFailed};
-    case FirmwareStreamOutcome::Stopped:
-        return {{Messages::Cli::TransferStopped}, kExitInterrupted};
-    case FirmwareStreamOutcome::ResetAfterLastByte:
-        return {{Messages::Cli::ResetAfterLastByte}, kExitFailed};
-    case FirmwareStreamOutcome::FileChanged:
-        return {{Messages::Cli::FirmwareChangedSinceRead}, kExitFailed};
-    case FirmwareStreamOutcome::FileEndedEarly:
-    case FirmwareStreamOutcome::FileReadFailed:
-        break;
-    }
-    return {{Messages::Cli::TransferError}, kExitFailed};
 }
 
 } // namespace
@@ -270,21 +212,21 @@ void UpdateJob::ReportHandshake(const HandshakeOutcome& outcome, bool failed) {
 void UpdateJob::OnOutcome(const SitePcsOutcome& outcome) {
     const std::string pcs = FormatIpv4(outcome.pcs);
     int status = kExitFailed;
-    std::string word = "no access";
+    std::string word = outcome.handshake ? WordsFor(outcome.handshake->ending).word : "";
     std::uint64_t bytes = 0;
     std::chrono::milliseconds took{0};
     if (outcome.transfer) {
         status = ReportTransfer(*outcome.transfer);
-        word = OutcomeWord(outcome.transfer->result.outcome);
+        word = WordsFor(outcome.transfer->result.outcome).word;
         bytes = outcome.transfer->result.bytesAcknowledged;
         took = outcome.transfer->took;
         if (outcome.back) {
             status = WorseStatus(status, ReportBack(*outcome.back));
-            word = ComebackWord(*outcome.back);
+            word = WordsFor(outcome.back->ending).word;
         }
     } else if (outcome.stopped) {
         status = kExitInterrupted;
-        word = OutcomeWord(FirmwareStreamOutcome::Stopped);
+        word = WordsFor(FirmwareStreamOutcome::Stopped).word;
     } else if (outcome.handshake && outcome.handshake->ending != HandshakeEnding::WrongPassword) {
         // A wrong code was said once for the run.
         ReportHandshake(*outcome.handshake, true);
@@ -296,10 +238,13 @@ void UpdateJob::OnOutcome(const SitePcsOutcome& outcome) {
 
 int UpdateJob::ReportTransfer(const PcsTransferOutcome& outcome) {
     m_progress.Finish(outcome.pcs, outcome.result.bytesAcknowledged);
-    const auto [texts, status] = TransferReport(outcome.result.outcome);
+    const TransferWords words = WordsFor(outcome.result.outcome);
+    const int status = words.exitStatus;
     const std::string pcs = FormatIpv4(outcome.pcs);
     const bool noConnection = outcome.result.outcome == FirmwareStreamOutcome::NoConnection;
-    for (const char* text : texts) {
+    for (const std::string text : {words.cli, words.cliNext}) {
+        if (text.empty())
+            continue;
         const JsonObject event =
             Event(noConnection ? "no_connect_back" : "transfer")
                 .Text("pcs", pcs)
@@ -316,7 +261,7 @@ int UpdateJob::ReportTransfer(const PcsTransferOutcome& outcome) {
 
 int UpdateJob::ReportBack(const ComebackOutcome& back) {
     const std::string text = ComebackText(back);
-    const int status = back.ending == ComebackEnding::NotBackInTime ? kExitFailed : kExitDone;
+    const int status = WordsFor(back.ending).exitStatus;
     JsonObject event = Event("back");
     event.Text("pcs", FormatIpv4(back.pcs)).Text("text", text);
     if (back.ending == ComebackEnding::Back)

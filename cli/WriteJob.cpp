@@ -2,28 +2,13 @@
 
 #include "cli/CliWords.h"
 #include "cli/DryRun.h"
-#include "cli/ExitStatus.h"
 #include "cli/Ipv4Text.h"
 #include "cli/JournalFailure.h"
+#include "res/ExitStatus.h"
 #include "res/Messages.h"
+#include "res/WriteOutcomeWords.h"
 
 namespace {
-
-const char* WriteWord(WriteOutcome outcome) {
-    switch (outcome) {
-    case WriteOutcome::Confirmed:
-        return Messages::Cli::WriteConfirmed;
-    case WriteOutcome::NotRemote:
-        return Messages::Cli::WriteNotRemote;
-    case WriteOutcome::WrongRegister:
-        return Messages::Cli::WriteWrongRegister;
-    case WriteOutcome::DataRange:
-        return Messages::Cli::WriteDataRange;
-    case WriteOutcome::Failed:
-        break;
-    }
-    return Messages::Cli::WriteFailed;
-}
 
 // The summary table's short reason: why the link did not open, or what stopped the run.
 std::string ReasonWord(const PcsWriteOutcome& outcome) {
@@ -42,7 +27,7 @@ std::string ReasonWord(const PcsWriteOutcome& outcome) {
     if (outcome.run->ending == BatchEnding::Complete)
         return {};
     return outcome.run->refusal == WriteOutcome::Failed ? Messages::Cli::ReasonNotConfirmed
-                                                        : WriteWord(outcome.run->refusal);
+                                                        : WordsFor(outcome.run->refusal).word;
 }
 
 BatchLimits LimitsOf(const CliRequest& request) {
@@ -108,7 +93,7 @@ void WriteJob::OnLinkOpened(std::uint32_t pcs, ConnectOutcome outcome) {
 }
 
 void WriteJob::OnWritten(std::uint32_t pcs, const WriteReport& report) {
-    const char* word = WriteWord(report.outcome);
+    const char* word = WordsFor(report.outcome).word;
     m_output.Report(Named(pcs, std::to_string(report.address) + " = " +
                                    std::to_string(report.value) + " " + word),
                     Event("write")

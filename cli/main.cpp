@@ -2,7 +2,6 @@
 #include "cli/CheckJob.h"
 #include "cli/CliArguments.h"
 #include "cli/CliHelp.h"
-#include "cli/ExitStatus.h"
 #include "cli/Ipv4Text.h"
 #include "cli/JournalCommand.h"
 #include "cli/Preflight.h"
@@ -12,6 +11,7 @@
 #include "journal/JournalPath.h"
 #include "platform/ProgramStart.h"
 #include "platform/StopSignals.h"
+#include "res/ExitStatus.h"
 #include "res/Messages.h"
 
 #include <QCoreApplication>

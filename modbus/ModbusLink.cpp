@@ -1,6 +1,7 @@
 #include "modbus/ModbusLink.h"
 
 #include "frames/ModbusConstants.h"
+#include "platform/CallLast.h"
 
 #include <QSocketNotifier>
 #include <algorithm>
@@ -151,9 +152,7 @@ void ModbusLink::FinishConnect(ConnectOutcome outcome) {
         QObject::connect(m_readable.get(), &QSocketNotifier::activated, m_readable.get(),
                          [this] { OnReadable(); });
     }
-    Connected done = std::move(m_connected);
-    m_connected = nullptr;
-    done(outcome);
+    CallLast(m_connected, outcome);
 }
 
 void ModbusLink::Exchange(std::span<const std::uint8_t> request, std::chrono::milliseconds limit,
@@ -202,9 +201,7 @@ void ModbusLink::FinishReply(ReplyStatus status) {
     m_replyAtDeadline.reset();
     if (!m_reply.empty())
         Tap(FrameDirection::Received, m_reply);
-    Replied done = std::move(m_replied);
-    m_replied = nullptr;
-    done(ModbusReply{status, std::move(m_reply)});
+    CallLast(m_replied, ModbusReply{status, std::move(m_reply)});
 }
 
 bool ModbusLink::Send(std::span<const std::uint8_t> bytes) {

@@ -1,15 +1,29 @@
 #include "res/ComebackTexts.h"
 
-std::string ComebackText(const ComebackOutcome& outcome) {
-    switch (outcome.ending) {
-    case ComebackEnding::Back: {
-        const auto seconds = std::chrono::round<std::chrono::seconds>(outcome.took);
-        return Messages::Comeback::BackAfter + std::to_string(seconds.count()) + " s";
-    }
+#include "res/ExitStatus.h"
+#include "res/JournalWords.h"
+#include "res/TransferWords.h"
+
+namespace Comeback = Messages::Comeback;
+
+ComebackWords WordsFor(ComebackEnding ending) {
+    switch (ending) {
+    case ComebackEnding::Back:
+        return {Comeback::BackAfter, WordsFor(FirmwareStreamOutcome::Sent).word, "", kExitDone};
     case ComebackEnding::NeverWentAway:
-        return Messages::Comeback::NeverWentAway;
+        return {Comeback::NeverWentAway, Comeback::OutcomeNeverWentAway, "", kExitDone};
     case ComebackEnding::NotBackInTime:
-        break;
+        // A PCS that did not come back has failed, however well it took the file.
+        return {Comeback::NotBackInTime, Comeback::OutcomeNotBackInTime, JournalWord::Failed,
+                kExitFailed};
     }
-    return Messages::Comeback::NotBackInTime;
+    return {};
+}
+
+std::string ComebackText(const ComebackOutcome& outcome) {
+    const std::string text = WordsFor(outcome.ending).text;
+    if (outcome.ending != ComebackEnding::Back)
+        return text;
+    const auto seconds = std::chrono::round<std::chrono::seconds>(outcome.took);
+    return text + std::to_string(seconds.count()) + " s";
 }

@@ -1,5 +1,5 @@
-// The words for what a PCS did after its update, shared by the command line's lines and
-// the service record.
+// The words for what a PCS did after its update: a row for each ending, for the command line's
+// lines and the service record. The window does not watch for it.
 #pragma once
 
 #include "modbus/ComebackOutcome.h"
@@ -15,6 +15,19 @@ inline constexpr const char* NotBackInTime = "went away and did not answer again
 inline constexpr const char* OutcomeNeverWentAway = "never went away";
 inline constexpr const char* OutcomeNotBackInTime = "not back in time";
 } // namespace Messages::Comeback
+
+struct ComebackWords {
+    // For a PCS that came back, the words before its seconds.
+    const char* text = "";
+    // The PCS's word in the command line's table and outcome event.
+    const char* word = "";
+    // The record's word in place of the transfer's; empty where the transfer's stands.
+    const char* journalWord = "";
+    int exitStatus = 0;
+};
+
+// An empty row for a value that has none.
+ComebackWords WordsFor(ComebackEnding ending);
 
 // "back after 4 s", in whole seconds.
 std::string ComebackText(const ComebackOutcome& outcome);

@@ -1,65 +1,27 @@
 #include "res/OutcomeTexts.h"
 
 #include "platform/TextCodec.h"
-#include "res/Messages.h"
+#include "res/BatchEndingWords.h"
+#include "res/ConnectOutcomeWords.h"
+#include "res/HandshakeEndingWords.h"
+#include "res/TransferWords.h"
+#include "res/WriteOutcomeWords.h"
 
 namespace {
 
 std::string RefusalText(WriteOutcome refusal, const std::string& addressLine) {
-    switch (refusal) {
-    case WriteOutcome::NotRemote:
-        return Messages::NotRemote;
-    case WriteOutcome::WrongRegister:
-        return addressLine + Messages::WrongRegister;
-    case WriteOutcome::DataRange:
-        return addressLine + Messages::DataRange;
-    case WriteOutcome::Confirmed:
-    case WriteOutcome::Failed:
-        break;
-    }
-    return Messages::BatchFailed;
+    const WriteOutcomeWords words = WordsFor(refusal);
+    return (words.namesAddress ? addressLine : std::string()) + words.window;
 }
 
 } // namespace
 
 const char* HandshakeEndingText(HandshakeEnding ending) {
-    switch (ending) {
-    case HandshakeEnding::WrongPassword:
-        return Messages::WrongPassword;
-    case HandshakeEnding::NoLocalAddress:
-        return Messages::NoLocalIp;
-    case HandshakeEnding::NoSocket:
-        return Messages::MonitoringSocketFailed;
-    case HandshakeEnding::TimedOut:
-    case HandshakeEnding::Refused:
-        return Messages::HandshakeTimeout;
-    case HandshakeEnding::NoAdapterMatched:
-        return Messages::ServerIpCheckFailed;
-    case HandshakeEnding::SearchPastLastAdapter:
-        return Messages::WirelessErr3;
-    case HandshakeEnding::AdapterAddressZero:
-        return Messages::WirelessErr1;
-    case HandshakeEnding::AccessSent:
-        return Messages::PasswordSent;
-    case HandshakeEnding::ServerNotListening:
-    case HandshakeEnding::Stopped:
-        return "";
-    case HandshakeEnding::AccessSendFailed:
-        break;
-    }
-    return Messages::PasswordSendFailed;
+    return WordsFor(ending).window;
 }
 
 const char* BatchConnectFailureText(ConnectOutcome outcome) {
-    switch (outcome) {
-    case ConnectOutcome::NoSocket:
-        return Messages::MonitoringSocketFailed;
-    case ConnectOutcome::Connected:
-    case ConnectOutcome::TimedOut:
-    case ConnectOutcome::Refused:
-        break;
-    }
-    return Messages::BatchConnectTimeout;
+    return WordsFor(outcome).window;
 }
 
 std::string DurationWords(std::chrono::milliseconds limit) {
@@ -69,61 +31,27 @@ std::string DurationWords(std::chrono::milliseconds limit) {
 }
 
 std::string ConnectWords(ConnectOutcome outcome, std::chrono::milliseconds limit) {
-    switch (outcome) {
-    case ConnectOutcome::Refused:
-        return Messages::Cli::ConnectionRefused;
-    case ConnectOutcome::NoSocket:
-        return Messages::Cli::NoSocket;
-    case ConnectOutcome::Connected:
-    case ConnectOutcome::TimedOut:
-        break;
-    }
-    return Messages::Cli::NoAnswerWithin + DurationWords(limit);
+    const ConnectOutcomeWords words = WordsFor(outcome);
+    return words.cli + (words.cliNamesLimit ? DurationWords(limit) : std::string());
 }
 
 const char* SiteOutcomeText(FirmwareStreamOutcome outcome) {
-    switch (outcome) {
-    case FirmwareStreamOutcome::Sent:
-        return Messages::FirmwareSent;
-    case FirmwareStreamOutcome::ConnectionDown:
-    case FirmwareStreamOutcome::Stalled:
-        return Messages::ConnectionDown;
-    case FirmwareStreamOutcome::Stopped:
-        return Messages::Cli::TransferStopped;
-    case FirmwareStreamOutcome::ResetAfterLastByte:
-        return Messages::ResetAfterLastByte;
-    case FirmwareStreamOutcome::NoConnection:
-    case FirmwareStreamOutcome::FileEndedEarly:
-    case FirmwareStreamOutcome::FileReadFailed:
-    case FirmwareStreamOutcome::FileChanged:
-        break;
-    }
-    return Messages::TransferError;
+    return WordsFor(outcome).windowSite;
 }
 
 std::string BatchOutcomeText(const BatchRunOutcome& outcome) {
+    const BatchEndingWords words = WordsFor(outcome.ending);
     const std::string addressLine = FileTextToUtf8(outcome.addressLine);
-    switch (outcome.ending) {
-    case BatchEnding::Complete:
-        return Messages::BatchComplete;
-    case BatchEnding::NoRegisterList:
-        return Messages::NoRegisterList;
-    case BatchEnding::NotANumber:
-        return Messages::NotANumberInLine + std::to_string(outcome.lineNumber);
-    case BatchEnding::AddressOutOfRange:
-        return addressLine + Messages::WrongRegister;
-    case BatchEnding::ValueOutOfRange:
-        return addressLine + Messages::DataRange;
-    case BatchEnding::Refused:
-        return RefusalText(outcome.refusal, addressLine);
-    case BatchEnding::ReadFailed:
+    switch (words.detail) {
+    case BatchDetail::None:
         break;
+    case BatchDetail::LineNumber:
+        return words.window + std::to_string(outcome.lineNumber);
+    case BatchDetail::Address:
+    case BatchDetail::AddressAndValue:
+        return addressLine + words.window;
+    case BatchDetail::Refusal:
+        return RefusalText(outcome.refusal, addressLine);
     }
-    return Messages::BatchFailed;
-}
-
-const char* NoAccessRecordText(HandshakeEnding ending) {
-    if (ending == HandshakeEnding::ServerNotListening)
-        return Messages::ServerEstablishFailed;
-    return HandshakeEndingText(ending);
+    return words.window;
 }

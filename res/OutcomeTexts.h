@@ -1,4 +1,5 @@
-// The words for what a protocol step came to, shared by the window and the command line.
+// The window's words for what a protocol step came to, and the service record's, from each
+// outcome's table.
 #pragma once
 
 #include "modbus/BatchRunOutcome.h"
@@ -12,11 +13,8 @@
 // The window's words for a run's end; a refusal reads as the wait that the original made of it.
 // Empty for an ending that shows nothing more (a stop, a server that said why itself).
 const char* HandshakeEndingText(HandshakeEnding ending);
-// The service record's words for a run that gave no access: the window's, and for a server
-// that could not be placed, the words the window showed of it when it said so itself.
-const char* NoAccessRecordText(HandshakeEnding ending);
 
-// Why the batch link did not connect; not for ConnectOutcome::Connected. A refusal keeps the
+// Why the batch link did not connect; empty for ConnectOutcome::Connected. A refusal keeps the
 // text of a link that did not answer, now shown at once.
 const char* BatchConnectFailureText(ConnectOutcome outcome);
 
@@ -29,5 +27,6 @@ std::string ConnectWords(ConnectOutcome outcome, std::chrono::milliseconds limit
 // One PCS's line in the window's list when an update goes to several.
 const char* SiteOutcomeText(FirmwareStreamOutcome outcome);
 
-// The run's one message; a line's own text is shown as the platform's file text.
+// The run's one message, in the window and the record; a line's own text is shown as the
+// platform's file text.
 std::string BatchOutcomeText(const BatchRunOutcome& outcome);

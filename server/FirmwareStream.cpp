@@ -16,7 +16,7 @@ namespace {
 
 // The piece borders are not visible in a TCP stream: one call may move several pieces.
 constexpr std::size_t kPiecesPerCall = 64;
-// What one call of SendSome hands over at most, so that other streams and the window get
+// What one call of SendSome hands over at most, so that other streams and the event loop get
 // their turn between calls.
 constexpr std::uint64_t kMostBytesPerTurn = 4 * kPiecesPerCall * FIRMWARE_PIECE_SIZE;
 

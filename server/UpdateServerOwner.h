@@ -1,4 +1,4 @@
-// What the update server asks of the window that owns it.
+// What the update server asks of the update session that owns it.
 #pragma once
 
 #include <netinet/in.h>
@@ -8,7 +8,7 @@ class UpdateServerOwner {
 public:
     virtual ~UpdateServerOwner() = default;
 
-    // Only the PCS may receive firmware: the address in "PCS IP" at this moment.
+    // Only a PCS may receive firmware: one granted access, or one its front end expects.
     virtual bool IsUpdatePeer(const sockaddr_in& peer) = 0;
     virtual void ReportClientJoin(sockaddr_in peer) = 0;
     virtual void ReportClientRefused(sockaddr_in peer) = 0;

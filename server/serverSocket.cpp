@@ -20,7 +20,7 @@ void serverSocket::OnAccept(int errorCode) {
     socklen_t peerLength = sizeof peer;
     auto client = std::make_shared<CClientSocket>(m_pOwner);
     // Without waiting: a connection that was reset before it could be taken is dropped
-    // instead of holding the window until another one arrives.
+    // instead of holding the event loop until another one arrives.
     if (CAsyncSocket::Accept(*client, reinterpret_cast<sockaddr*>(&peer), &peerLength)) {
         // Firmware goes to the PCS only: anyone else on the network is turned away.
         if (m_pOwner && !m_pOwner->IsUpdatePeer(peer)) {

@@ -1,5 +1,7 @@
 #include "session/ComebackWatch.h"
 
+#include "platform/CallLast.h"
+
 #include <algorithm>
 
 namespace {
@@ -27,6 +29,10 @@ void ComebackWatch::Start(std::uint32_t pcs, std::chrono::milliseconds limit, Do
 
 void ComebackWatch::Stop() {
     m_done = nullptr;
+    StopLooking();
+}
+
+void ComebackWatch::StopLooking() {
     m_nextProbe.stop();
     m_deadline.stop();
     m_probe.Link().Close();
@@ -62,11 +68,9 @@ void ComebackWatch::OnDeadline() {
 }
 
 void ComebackWatch::Finish(ComebackEnding ending) {
-    const Done done = m_done;
     const ComebackOutcome outcome{m_pcs, ending, Elapsed()};
-    Stop();
-    if (done)
-        done(outcome);
+    StopLooking();
+    CallLast(m_done, outcome);
 }
 
 std::chrono::milliseconds ComebackWatch::Elapsed() const {

@@ -28,6 +28,7 @@ private:
     void ProbeNow();
     void OnProbed(const IdentityProbeResult& result);
     void OnDeadline();
+    void StopLooking();
     void Finish(ComebackEnding ending);
     std::chrono::milliseconds Elapsed() const;
 

@@ -1,5 +1,7 @@
 #include "session/FirmwareTransfer.h"
 
+#include "platform/CallLast.h"
+
 #include <QSocketNotifier>
 
 namespace {
@@ -99,8 +101,6 @@ void FirmwareTransfer::Finish() {
     // The stream has made this close a reset: nothing queued goes out after the end.
     if (m_stream.Result().outcome != FirmwareStreamOutcome::Sent)
         m_connection->Close();
-    const std::function<void(const FirmwareStreamResult&)> finished = std::move(m_hooks.finished);
-    m_hooks = {};
-    if (finished)
-        finished(m_stream.Result());
+    m_hooks.progress = nullptr;
+    CallLast(m_hooks.finished, m_stream.Result());
 }

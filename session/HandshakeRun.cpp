@@ -3,6 +3,7 @@
 #include "session/DottedText.h"
 
 #include "frames/AccessMessage.h"
+#include "platform/CallLast.h"
 #include "platform/SecretMemory.h"
 
 HandshakeRun::HandshakeRun(HandshakeRequest request, AdapterCursor& cursor, ProbeLimits limits,
@@ -83,8 +84,5 @@ void HandshakeRun::Finish(HandshakeEnding ending) {
     m_search.Stop();
     WipeSecret(m_request.typedCode);
     m_outcome.ending = ending;
-    // Copies: the hook may destroy this run, and with it the hooks and the outcome.
-    const auto finished = m_hooks.finished;
-    const HandshakeOutcome outcome = m_outcome;
-    finished(outcome);
+    CallLast(m_hooks.finished, m_outcome);
 }

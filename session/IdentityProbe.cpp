@@ -2,6 +2,7 @@
 
 #include "frames/ModbusConstants.h"
 #include "frames/ModbusFrames.h"
+#include "platform/CallLast.h"
 
 bool IdentityProbeResult::IsExpectedModel() const {
     return model && *model == PCS_MODEL_IDENTITY;
@@ -22,8 +23,7 @@ void IdentityProbe::ReadAgain(Done done) {
 
 void IdentityProbe::OnConnected(ConnectOutcome outcome) {
     if (outcome != ConnectOutcome::Connected) {
-        const Done done = m_done;
-        done({outcome, std::nullopt});
+        CallLast(m_done, IdentityProbeResult{outcome, std::nullopt});
         return;
     }
     m_link.Exchange(BuildIdentityRequest(), m_limits.reply,
@@ -36,6 +36,5 @@ void IdentityProbe::OnReply(const ModbusReply& reply) {
         reply.status == ReplyStatus::Whole ? CheckIdentityReply(reply.bytes) : std::nullopt;
     if (identity)
         result.model.emplace(identity->begin(), identity->end());
-    const Done done = m_done;
-    done(result);
+    CallLast(m_done, result);
 }

@@ -4,9 +4,14 @@
 
 #include "journal/JournalWriter.h"
 #include "platform/LoginName.h"
+#include "res/BatchEndingWords.h"
 #include "res/ComebackTexts.h"
+#include "res/ConnectOutcomeWords.h"
+#include "res/HandshakeEndingWords.h"
+#include "res/JournalWords.h"
 #include "res/Messages.h"
 #include "res/OutcomeTexts.h"
+#include "res/TransferWords.h"
 
 #include <arpa/inet.h>
 #include <filesystem>
@@ -34,35 +39,13 @@ std::string LocalAddressToward(std::uint32_t pcs) {
     return found ? DottedText(local.sin_addr.s_addr) : std::string();
 }
 
-std::pair<const char*, const char*> TransferWords(FirmwareStreamOutcome outcome) {
-    switch (outcome) {
-    case FirmwareStreamOutcome::Sent:
-        return {"done", Messages::FirmwareSent};
-    case FirmwareStreamOutcome::Stopped:
-        return {"stopped", Messages::Cli::TransferStopped};
-    case FirmwareStreamOutcome::NoConnection:
-        return {"failed", Messages::Cli::NoConnectBack};
-    case FirmwareStreamOutcome::ConnectionDown:
-        return {"failed", Messages::ConnectionDown};
-    case FirmwareStreamOutcome::Stalled:
-        return {"failed", Messages::Cli::TransferStalled};
-    case FirmwareStreamOutcome::ResetAfterLastByte:
-        return {"failed", Messages::Cli::ResetAfterLastByte};
-    case FirmwareStreamOutcome::FileEndedEarly:
-    case FirmwareStreamOutcome::FileReadFailed:
-    case FirmwareStreamOutcome::FileChanged:
-        break;
-    }
-    return {"failed", Messages::TransferError};
-}
-
-// A PCS that did not come back after its update has failed, however well it took the file.
 void AddComeback(JournalRecord& record, const ComebackOutcome& back) {
     JournalBack journalBack{std::nullopt, ComebackText(back)};
     if (back.ending == ComebackEnding::Back)
         journalBack.seconds = std::chrono::duration<double>(back.took).count();
-    if (back.ending == ComebackEnding::NotBackInTime)
-        record.outcome = "failed";
+    const ComebackWords words = WordsFor(back.ending);
+    if (*words.journalWord != '\0')
+        record.outcome = words.journalWord;
     record.back = journalBack;
 }
 
@@ -85,9 +68,9 @@ void JobJournal::RecordTransfer(const PcsTransferOutcome& outcome, const JobFile
     record.fileBytes = firmware.bytes;
     record.bytesAcknowledged = static_cast<std::int64_t>(outcome.result.bytesAcknowledged);
     record.seconds = Seconds(outcome.took);
-    const auto [word, text] = TransferWords(outcome.result.outcome);
-    record.outcome = word;
-    record.message = text;
+    const TransferWords words = WordsFor(outcome.result.outcome);
+    record.outcome = words.journalWord;
+    record.message = words.journalText;
     if (back)
         AddComeback(record, *back);
     Append(record);
@@ -100,7 +83,7 @@ void JobJournal::BeginBatch(const JobFile& list, std::int64_t pairsInFile) {
 
 void JobJournal::RecordBatch(std::uint32_t pcs, const BatchRunOutcome& outcome, Started started) {
     JournalRecord record = BatchRecord(pcs, outcome.pairsWritten, started);
-    record.outcome = outcome.ending == BatchEnding::Complete ? "done" : "failed";
+    record.outcome = WordsFor(outcome.ending).journalWord;
     record.message = BatchOutcomeText(outcome);
     Append(record);
 }
@@ -108,20 +91,22 @@ void JobJournal::RecordBatch(std::uint32_t pcs, const BatchRunOutcome& outcome, 
 void JobJournal::RecordUnreached(std::uint32_t pcs, ConnectOutcome outcome,
                                  std::chrono::milliseconds limit, Started started) {
     JournalRecord record = BatchRecord(pcs, 0, started);
-    record.outcome = "failed";
+    record.outcome = WordsFor(outcome).journalWord;
     record.message = ConnectWords(outcome, limit);
     Append(record);
 }
 
 void JobJournal::RecordBatchStopped(std::uint32_t pcs, int pairsWritten, Started started) {
     JournalRecord record = BatchRecord(pcs, pairsWritten, started);
-    record.outcome = "stopped";
+    record.outcome = JournalWord::Stopped;
     record.message = Messages::Cli::BatchStopped;
     Append(record);
 }
 
 void JobJournal::RecordNoAccess(const HandshakeOutcome& outcome, const JobFile& firmware) {
-    if (outcome.ending == HandshakeEnding::AccessSent || outcome.ending == HandshakeEnding::Stopped)
+    // Access given, or a stop: no line for it.
+    const HandshakeEndingWords words = WordsFor(outcome.ending);
+    if (*words.journalText == '\0')
         return;
     JournalRecord record = Common(outcome.pcs, firmware);
     record.job = JournalJob::Firmware;
@@ -129,8 +114,8 @@ void JobJournal::RecordNoAccess(const HandshakeOutcome& outcome, const JobFile& 
     if (!outcome.adapterAddress.empty())
         record.localAddress = outcome.adapterAddress;
     record.fileBytes = firmware.bytes;
-    record.outcome = "failed";
-    record.message = NoAccessRecordText(outcome.ending);
+    record.outcome = words.journalWord;
+    record.message = words.journalText;
     Append(record);
 }
 

@@ -4,19 +4,13 @@
 
 #include "modbus/HandshakeOutcome.h"
 #include "server/FirmwareStream.h"
+#include "server/ServerStartOutcome.h"
 
 #include <chrono>
 #include <cstdint>
 #include <netinet/in.h>
 #include <string>
 #include <vector>
-
-enum class ServerStartOutcome {
-    Listening,
-    BindFailed,
-    ListenFailed,
-    NoLocalAddress, // this PC has no address to listen on
-};
 
 struct PcsTransferOutcome {
     std::uint32_t pcs = 0; // network order

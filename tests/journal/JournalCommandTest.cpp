@@ -3,11 +3,11 @@
 #include "JournalFolder.h"
 #include "SampleRecords.h"
 #include "TableOf.h"
-#include "cli/ExitStatus.h"
 #include "journal/JournalFiles.h"
 #include "journal/JournalLine.h"
 #include "journal/JournalPath.h"
 #include "journal/JournalWriter.h"
+#include "res/ExitStatus.h"
 
 #include <cstdio>
 #include <fstream>

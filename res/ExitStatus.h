@@ -1,4 +1,4 @@
-// The command line's exit statuses.
+// The command line's exit statuses; each outcome's table in res/ names its own.
 #pragma once
 
 #include <algorithm>

@@ -1,0 +1,33 @@
+#include "res/ConnectOutcomeWords.h"
+
+#include "res/ExitStatus.h"
+#include "res/JournalWords.h"
+#include "res/Messages.h"
+
+namespace Cli = Messages::Cli;
+
+namespace {
+
+ConnectOutcomeWords Unreached(const char* window, const char* cli, bool namesLimit = false) {
+    return {.window = window,
+            .cli = cli,
+            .cliNamesLimit = namesLimit,
+            .journalWord = JournalWord::Failed,
+            .exitStatus = kExitFailed};
+}
+
+} // namespace
+
+ConnectOutcomeWords WordsFor(ConnectOutcome outcome) {
+    switch (outcome) {
+    case ConnectOutcome::Connected:
+        return {.exitStatus = kExitDone};
+    case ConnectOutcome::NoSocket:
+        return Unreached(Messages::MonitoringSocketFailed, Cli::NoSocket);
+    case ConnectOutcome::TimedOut:
+        return Unreached(Messages::BatchConnectTimeout, Cli::NoAnswerWithin, true);
+    case ConnectOutcome::Refused:
+        return Unreached(Messages::BatchConnectTimeout, Cli::ConnectionRefused);
+    }
+    return {};
+}

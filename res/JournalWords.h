@@ -1,0 +1,8 @@
+// The service record's one word for how a job on a PCS ended.
+#pragma once
+
+namespace JournalWord {
+inline constexpr const char* Done = "done";
+inline constexpr const char* Failed = "failed";
+inline constexpr const char* Stopped = "stopped";
+} // namespace JournalWord
