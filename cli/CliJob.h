@@ -2,6 +2,8 @@
 // output, and ends by handing its exit status on, unless it is stopped first.
 #pragma once
 
+#include "res/ExitStatus.h"
+
 #include <functional>
 
 class CliJob {
@@ -14,15 +16,18 @@ public:
     CliJob& operator=(const CliJob&) = delete;
 
     virtual void Start() = 0;
-    // Ends every session at once: nothing more is sent to any PCS, and the job's end is not
-    // handed on any more. What the sessions report on their way out is still shown.
-    void Stop() {
+    // Ends every session at once on this signal: nothing more is sent to any PCS, and the job's
+    // end is not handed on any more. What the sessions report on their way out is still shown.
+    void Stop(int signal) {
         m_stopped = true;
+        m_stopStatus = 128 + signal;
         StopJob();
     }
 
 protected:
     virtual void StopJob() = 0;
+    // The run's exit status once a signal stopped it: what a PCS stopped with it ends with too.
+    int StopStatus() const { return m_stopStatus; }
     // Hands the exit status on, unless the job was stopped; the call may destroy the job.
     void End(int status) {
         if (m_stopped)
@@ -34,4 +39,5 @@ protected:
 private:
     Finished m_finished;
     bool m_stopped = false;
+    int m_stopStatus = kExitInterrupted;
 };

@@ -225,7 +225,7 @@ void UpdateJob::OnOutcome(const SitePcsOutcome& outcome) {
             word = WordsFor(outcome.back->ending).word;
         }
     } else if (outcome.stopped) {
-        status = kExitInterrupted;
+        status = StopStatus();
         word = WordsFor(FirmwareStreamOutcome::Stopped).word;
     } else if (outcome.handshake && outcome.handshake->ending != HandshakeEnding::WrongPassword) {
         // A wrong code was said once for the run.
@@ -239,7 +239,8 @@ void UpdateJob::OnOutcome(const SitePcsOutcome& outcome) {
 int UpdateJob::ReportTransfer(const PcsTransferOutcome& outcome) {
     m_progress.Finish(outcome.pcs, outcome.result.bytesAcknowledged);
     const TransferWords words = WordsFor(outcome.result.outcome);
-    const int status = words.exitStatus;
+    const bool stopped = outcome.result.outcome == FirmwareStreamOutcome::Stopped;
+    const int status = stopped ? StopStatus() : words.exitStatus;
     const std::string pcs = FormatIpv4(outcome.pcs);
     const bool noConnection = outcome.result.outcome == FirmwareStreamOutcome::NoConnection;
     for (const std::string text : {words.cli, words.cliNext}) {

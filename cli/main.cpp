@@ -45,7 +45,7 @@ std::unique_ptr<CliJob> MakeJob(const CliRequest& request, LoadedList list, Even
 int Run(const CliRequest& request, LoadedList list, EventOutput& output) {
     std::unique_ptr<CliJob> job;
     const StopSignals stops([&](int signal) {
-        job->Stop();
+        job->Stop(signal);
         output.EndProgress();
         output.Report(Messages::Cli::Interrupted, Event("interrupted").Number("signal", signal));
         QCoreApplication::exit(128 + signal);

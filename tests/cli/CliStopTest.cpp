@@ -52,10 +52,13 @@ TEST_F(CliStop, APcsStoppedBeforeItsStreamEndsWithItsOutcome) {
         const char* name;
         std::vector<std::string> simOptions;
         const char* stopAfter; // the PCS's event after which the stop comes
+        int signal;
+        int status;
     };
     const Case cases[] = {
-        {"during the handshake", {"--fault", "silent"}, "request"},
-        {"during the connect-back wait", {"--no-connect-back"}, "access"},
+        {"during the handshake", {"--fault", "silent"}, "request", SIGINT, 130},
+        {"during the connect-back wait", {"--no-connect-back"}, "access", SIGINT, 130},
+        {"by SIGTERM", {"--no-connect-back"}, "access", SIGTERM, 143},
     };
     for (const Case& stop : cases) {
         SCOPED_TRACE(stop.name);
@@ -64,8 +67,8 @@ TEST_F(CliStop, APcsStoppedBeforeItsStreamEndsWithItsOutcome) {
         CliProcess cli({"--json", "update", m_pcsAddress, MakeFirmware(10).string()},
                        kAccessCode + "\n");
         ASSERT_TRUE(m_pcs->WaitForEvent(stop.stopAfter, 20s));
-        cli.Signal(SIGINT);
-        EXPECT_EQ(cli.WaitForExit(5s), 130);
+        cli.Signal(stop.signal);
+        EXPECT_EQ(cli.WaitForExit(5s), stop.status);
         ASSERT_TRUE(
             cli.WaitForLine([](const std::string& l) { return IsEvent(l, "interrupted"); }, 5s));
         const std::vector<std::string> lines = cli.Lines();
@@ -73,7 +76,7 @@ TEST_F(CliStop, APcsStoppedBeforeItsStreamEndsWithItsOutcome) {
         ASSERT_EQ(outcomes.size(), 1u);
         EXPECT_EQ(outcomes[0].at("pcs"), m_pcsAddress);
         EXPECT_EQ(outcomes[0].at("outcome"), "stopped");
-        EXPECT_EQ(outcomes[0].at("exit"), "130");
+        EXPECT_EQ(outcomes[0].at("exit"), std::to_string(stop.status));
         EXPECT_TRUE(IsEvent(lines.back(), "interrupted"));
     }
 }
