@@ -132,8 +132,13 @@ TEST_F(CliSite, AWrongCodeContactsNoPcsOfTheSite) {
     EXPECT_EQ(run.status, 1) << run.errorText;
     const auto outcomes = Named(run.lines, "outcome");
     ASSERT_EQ(outcomes.size(), 3u);
-    for (const auto& outcome : outcomes)
+    for (const auto& outcome : outcomes) {
         EXPECT_EQ(outcome.at("outcome"), "no access");
+        EXPECT_EQ(outcome.at("reason"), "wrong code");
+    }
+    // The code is checked on this PC, once for the run, and said so once.
+    EXPECT_EQ(Named(run.lines, "wrong_code").size(), 1u);
+    EXPECT_TRUE(Named(run.lines, "handshake").empty());
     // A check afterwards is the first connection any PCS of the site sees.
     EXPECT_EQ(RunCli({"check", m_site[1]}).status, 0);
     const std::optional<PcsSimEvent> first = m_pcs->WaitForEvent("connection", 10s);
