@@ -16,7 +16,9 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
+#include <vector>
 
 class CKestrelDlg : public CDialog, private SiteUpdateListener, private SiteWriteListener {
 public:
@@ -89,6 +91,7 @@ private:
     void SendFirmware();
     JobFile ChosenFirmware() const;
     void EndUpdate();
+    void FinishUpdate();
     void ReportTransferOutcome(const PcsTransferOutcome& outcome);
     void EnableBatchControls(bool enable);
     void AppendAboutCommand();
@@ -108,5 +111,9 @@ private:
     // stays as it was read.
     std::shared_ptr<FirmwareImage> m_firmwareImage;
     bool m_bSendWhenRead = false; // "UPDATE NOW" came while the file was still being read
-    std::size_t m_streams = 0;    // of the update under way
+    // The update under way: how many streams it started, those still running, and the
+    // outcomes of those that ended.
+    std::size_t m_streams = 0;
+    std::set<std::uint32_t> m_streaming;
+    std::vector<PcsTransferOutcome> m_transfers;
 };

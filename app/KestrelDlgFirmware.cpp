@@ -144,28 +144,29 @@ void CKestrelDlg::OnOutcome(const SitePcsOutcome& outcome) {
             OnHandshakeEnded(*outcome.handshake);
         return;
     }
+    // A PCS given access but not sent to ends too when the window closes.
+    if (m_streaming.erase(outcome.pcs) == 0)
+        return;
     m_acknowledged.erase(outcome.pcs);
+    m_transfers.push_back(*outcome.transfer);
     if (m_streams > 1)
         m_listMessages.AddLine(DottedText(OctetsFromNetworkOrder(outcome.pcs)) + ": " +
                                SiteOutcomeText(outcome.transfer->result.outcome));
+    if (m_streaming.empty())
+        FinishUpdate();
 }
 
+// The update's end is that of its own streams: a PCS given access meanwhile waits for the next.
+void CKestrelDlg::OnFinished(const std::vector<SitePcsOutcome>&) {}
+
 // One PCS: its outcome as the box or lines of old. Several: a line for each as it ended, the
-// success lines once all succeeded, else one box for the first failure. A job that ended in
-// its handshakes leaves the update alone.
-void CKestrelDlg::OnFinished(const std::vector<SitePcsOutcome>& outcomes) {
-    if (!m_bTransferRunning)
-        return;
-    std::vector<PcsTransferOutcome> transfers;
-    for (const SitePcsOutcome& outcome : outcomes)
-        if (outcome.transfer)
-            transfers.push_back(*outcome.transfer);
+// success lines once all succeeded, else one box for the first failure.
+void CKestrelDlg::FinishUpdate() {
+    const std::vector<PcsTransferOutcome> transfers = std::exchange(m_transfers, {});
     const auto failed = std::find_if(transfers.begin(), transfers.end(), [](const auto& each) {
         return each.result.outcome != FirmwareStreamOutcome::Sent;
     });
-    if (transfers.empty())
-        MessageBox(Messages::TransferError);
-    else if (transfers.size() == 1 || failed == transfers.end())
+    if (transfers.size() == 1 || failed == transfers.end())
         ReportTransferOutcome(transfers.front());
     else
         ReportTransferOutcome(*failed);

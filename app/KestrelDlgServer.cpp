@@ -74,6 +74,7 @@ void CKestrelDlg::OnPhase(const SitePhaseReport& report) {
         return;
     case SitePhase::Receiving:
         m_acknowledged[report.pcs] = 0;
+        m_streaming.insert(report.pcs);
         ++m_streams;
         return;
     case SitePhase::WatchingBack:
@@ -88,6 +89,9 @@ void CKestrelDlg::OnHandshakeEnded(const HandshakeOutcome& outcome) {
     const HandshakeEndingWords words = WordsFor(outcome.ending);
     if (*words.window != '\0')
         MessageBox(words.window);
-    if (words.windowExit)
-        AfxEndProcess(*words.windowExit);
+    if (!words.windowExit)
+        return;
+    // The other PCS of the job end as stopped, with their records, before the program does.
+    m_siteUpdate->Stop();
+    AfxEndProcess(*words.windowExit);
 }

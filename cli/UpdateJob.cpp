@@ -224,10 +224,13 @@ void UpdateJob::OnOutcome(const SitePcsOutcome& outcome) {
             status = WorseStatus(status, ReportBack(*outcome.back));
             word = WordsFor(outcome.back->ending).word;
         }
-    } else if (outcome.stopped) {
+    }
+    if (outcome.stopped) {
+        // Also a PCS that took its file and was watched for its return.
         status = StopStatus();
         word = WordsFor(FirmwareStreamOutcome::Stopped).word;
-    } else if (outcome.handshake && outcome.handshake->ending != HandshakeEnding::WrongPassword) {
+    } else if (!outcome.transfer && outcome.handshake &&
+               outcome.handshake->ending != HandshakeEnding::WrongPassword) {
         // A wrong code was said once for the run.
         ReportHandshake(*outcome.handshake, true);
     }

@@ -4,6 +4,7 @@
 #include "cli/DryRun.h"
 #include "cli/Ipv4Text.h"
 #include "cli/JournalFailure.h"
+#include "res/ConnectOutcomeWords.h"
 #include "res/ExitStatus.h"
 #include "res/Messages.h"
 #include "res/WriteOutcomeWords.h"
@@ -12,21 +13,13 @@ namespace {
 
 // The summary table's short reason: why the link did not open, or what stopped the run.
 std::string ReasonWord(const PcsWriteOutcome& outcome) {
-    switch (outcome.link) {
-    case ConnectOutcome::Refused:
-        return Messages::Cli::ReasonRefused;
-    case ConnectOutcome::TimedOut:
-        return Messages::Cli::ReasonNoAnswer;
-    case ConnectOutcome::NoSocket:
-        return Messages::Cli::ReasonNoSocket;
-    case ConnectOutcome::Connected:
-        break;
-    }
+    if (outcome.link != ConnectOutcome::Connected)
+        return WordsFor(outcome.link).reason;
     if (!outcome.run)
-        return Messages::Cli::ReasonDryRun;
+        return Messages::Reason::DryRun;
     if (outcome.run->ending == BatchEnding::Complete)
         return {};
-    return outcome.run->refusal == WriteOutcome::Failed ? Messages::Cli::ReasonNotConfirmed
+    return outcome.run->refusal == WriteOutcome::Failed ? Messages::Reason::NotConfirmed
                                                         : WordsFor(outcome.run->refusal).word;
 }
 

@@ -2,6 +2,7 @@
 
 #include "res/ExitStatus.h"
 #include "res/JournalWords.h"
+#include "res/Messages.h"
 #include "res/TransferWords.h"
 
 namespace Comeback = Messages::Comeback;
@@ -9,13 +10,13 @@ namespace Comeback = Messages::Comeback;
 ComebackWords WordsFor(ComebackEnding ending) {
     switch (ending) {
     case ComebackEnding::Back:
-        return {Comeback::BackAfter, WordsFor(FirmwareStreamOutcome::Sent).word, "", kExitDone};
+        return {Comeback::BackAfter, WordsFor(FirmwareStreamOutcome::Sent).word, "", "", kExitDone};
     case ComebackEnding::NeverWentAway:
-        return {Comeback::NeverWentAway, Comeback::OutcomeNeverWentAway, "", kExitDone};
+        return {Comeback::NeverWentAway, Comeback::OutcomeNeverWentAway, "", "", kExitDone};
     case ComebackEnding::NotBackInTime:
         // A PCS that did not come back has failed, however well it took the file.
-        return {Comeback::NotBackInTime, Comeback::OutcomeNotBackInTime, JournalWord::Failed,
-                kExitFailed};
+        return {Comeback::NotBackInTime, Comeback::OutcomeNotBackInTime, Messages::Reason::NotBack,
+                JournalWord::Failed, kExitFailed};
     }
     return {};
 }

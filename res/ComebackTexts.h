@@ -19,8 +19,9 @@ inline constexpr const char* OutcomeNotBackInTime = "not back in time";
 struct ComebackWords {
     // For a PCS that came back, the words before its seconds.
     const char* text = "";
-    // The PCS's word in the command line's table and outcome event.
+    // The PCS's word in the command line's table and outcome event, and why it failed.
     const char* word = "";
+    const char* reason = "";
     // The record's word in place of the transfer's; empty where the transfer's stands.
     const char* journalWord = "";
     int exitStatus = 0;

@@ -8,10 +8,12 @@ namespace Cli = Messages::Cli;
 
 namespace {
 
-ConnectOutcomeWords Unreached(const char* window, const char* cli, bool namesLimit = false) {
+ConnectOutcomeWords Unreached(const char* window, const char* cli, const char* reason,
+                              bool namesLimit = false) {
     return {.window = window,
             .cli = cli,
             .cliNamesLimit = namesLimit,
+            .reason = reason,
             .journalWord = JournalWord::Failed,
             .exitStatus = kExitFailed};
 }
@@ -23,11 +25,14 @@ ConnectOutcomeWords WordsFor(ConnectOutcome outcome) {
     case ConnectOutcome::Connected:
         return {.exitStatus = kExitDone};
     case ConnectOutcome::NoSocket:
-        return Unreached(Messages::MonitoringSocketFailed, Cli::NoSocket);
+        return Unreached(Messages::MonitoringSocketFailed, Cli::NoSocket,
+                         Messages::Reason::NoSocket);
     case ConnectOutcome::TimedOut:
-        return Unreached(Messages::BatchConnectTimeout, Cli::NoAnswerWithin, true);
+        return Unreached(Messages::BatchConnectTimeout, Cli::NoAnswerWithin,
+                         Messages::Reason::NoAnswer, true);
     case ConnectOutcome::Refused:
-        return Unreached(Messages::BatchConnectTimeout, Cli::ConnectionRefused);
+        return Unreached(Messages::BatchConnectTimeout, Cli::ConnectionRefused,
+                         Messages::Reason::Refused);
     }
     return {};
 }

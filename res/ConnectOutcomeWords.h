@@ -12,6 +12,8 @@ struct ConnectOutcomeWords {
     const char* cli = "";
     // The command line names the limit that ran out after its words.
     bool cliNamesLimit = false;
+    // Why, in a few words, for the command line's table.
+    const char* reason = "";
     const char* journalWord = "";
     int exitStatus = 0;
 };

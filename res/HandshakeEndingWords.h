@@ -24,6 +24,8 @@ struct HandshakeEndingWords {
     HandshakeDetail detail = HandshakeDetail::None;
     // The PCS's word in the command line's table; empty for access given or a stop.
     const char* word = "";
+    // Why, in a few words, for the command line's table; empty for access given.
+    const char* reason = "";
     // The service record's line for a PCS given no access; empty where there is none.
     const char* journalWord = "";
     const char* journalText = "";

@@ -103,12 +103,6 @@ inline constexpr const char* FirmwareChangedSinceRead =
 inline constexpr const char* SeeHelp = " (see kestrel-cli --help)";
 inline constexpr const char* WouldWrite = "would write ";
 inline constexpr const char* DryRunDone = "dry run: nothing written";
-// The reason column of a write's table: a few words each.
-inline constexpr const char* ReasonRefused = "refused";
-inline constexpr const char* ReasonNoAnswer = "no answer";
-inline constexpr const char* ReasonNoSocket = "no socket";
-inline constexpr const char* ReasonNotConfirmed = "not confirmed";
-inline constexpr const char* ReasonDryRun = "dry run";
 // The command line's own words for the outcomes the window shows in its original texts.
 inline constexpr const char* ConnectedBack = ": connected back";
 inline constexpr const char* RefusedConnectionFrom = "refused a connection from ";
@@ -151,8 +145,11 @@ inline constexpr const char* AccessCodeMismatch =
     "the access code does not match this PC's setting";
 } // namespace Cli
 
-// Why a PCS of a site did not end as updated, in the summary table's reason column.
+// Why a PCS of a site update or write did not end as done, in the table's reason column.
 namespace Reason {
+inline constexpr const char* NoSocket = "no socket";
+inline constexpr const char* NotConfirmed = "not confirmed";
+inline constexpr const char* DryRun = "dry run";
 inline constexpr const char* WrongCode = "wrong code";
 inline constexpr const char* Refused = "refused";
 inline constexpr const char* NoAnswer = "no answer";

@@ -16,18 +16,21 @@ TransferWords FileError(WindowShows shows, const char* window, const char* cli) 
             .windowSite = Messages::TransferError,
             .cli = cli,
             .word = "file error",
+            .reason = Messages::Reason::FileProblem,
             .journalWord = JournalWord::Failed,
             .journalText = Messages::TransferError,
             .exitStatus = kExitFailed};
 }
 
 // A stream that ended before the PCS had its whole file, shown in a box.
-TransferWords Cut(const char* window, const char* cli, const char* word, const char* journal) {
+TransferWords Cut(const char* window, const char* cli, const char* word, const char* reason,
+                  const char* journal) {
     return {.shows = WindowShows::Box,
             .window = window,
             .windowSite = window,
             .cli = cli,
             .word = word,
+            .reason = reason,
             .journalWord = JournalWord::Failed,
             .journalText = journal,
             .exitStatus = kExitFailed};
@@ -50,15 +53,17 @@ TransferWords WordsFor(FirmwareStreamOutcome outcome) {
                 .exitStatus = kExitDone};
     case FirmwareStreamOutcome::NoConnection:
         return Cut(Messages::TransferError, Cli::NoConnectBack, "not connected back",
-                   Cli::NoConnectBack);
+                   Messages::Reason::NoConnectBack, Cli::NoConnectBack);
     case FirmwareStreamOutcome::ConnectionDown:
         return Cut(Messages::ConnectionDown, Cli::ConnectionDown, "connection down",
-                   Messages::ConnectionDown);
+                   Messages::Reason::Dropped, Messages::ConnectionDown);
     case FirmwareStreamOutcome::Stalled:
-        return Cut(Messages::ConnectionDown, Cli::TransferStalled, "stalled", Cli::TransferStalled);
+        return Cut(Messages::ConnectionDown, Cli::TransferStalled, "stalled",
+                   Messages::Reason::Stalled, Cli::TransferStalled);
     case FirmwareStreamOutcome::ResetAfterLastByte:
         return Cut(Messages::ResetAfterLastByte, Cli::ResetAfterLastByte,
-                   "reset after the last byte", Cli::ResetAfterLastByte);
+                   "reset after the last byte", Messages::Reason::ResetAtEnd,
+                   Cli::ResetAfterLastByte);
     case FirmwareStreamOutcome::FileEndedEarly:
         return FileError(WindowShows::Box, Messages::TransferError, Cli::TransferError);
     case FirmwareStreamOutcome::FileReadFailed:
@@ -69,6 +74,7 @@ TransferWords WordsFor(FirmwareStreamOutcome outcome) {
         return {.windowSite = Cli::TransferStopped,
                 .cli = Cli::TransferStopped,
                 .word = "stopped",
+                .reason = Messages::Reason::Stopped,
                 .journalWord = JournalWord::Stopped,
                 .journalText = Cli::TransferStopped,
                 .exitStatus = kExitInterrupted};

@@ -21,8 +21,9 @@ struct TransferWords {
     // The command line's report, and the line after it when there is one.
     const char* cli = "";
     const char* cliNext = "";
-    // The PCS's word in the command line's table and outcome event.
+    // The PCS's word in the command line's table and outcome event, and why it failed.
     const char* word = "";
+    const char* reason = "";
     const char* journalWord = "";
     const char* journalText = "";
     int exitStatus = 0;

@@ -9,6 +9,8 @@
 HandshakeRun::HandshakeRun(HandshakeRequest request, AdapterCursor& cursor, ProbeLimits limits,
                            Hooks hooks)
     : m_request(std::move(request)), m_hooks(std::move(hooks)), m_search(cursor, limits) {
+    // A short code lives inside the string itself, and a move leaves it there.
+    WipeSecret(request.typedCode);
     m_outcome.pcs = m_request.pcs;
 }
 

@@ -35,9 +35,7 @@ void SiteUpdate::Run(const std::vector<std::uint32_t>& pcs, std::string code,
     m_firmware = std::move(firmware);
     m_recorded = {m_firmware->Path(), m_firmware->Sha256(), m_firmware->Size()};
     Join(pcs);
-    WipeSecret(m_code);
-    m_code = std::move(code);
-    m_codeMatches.reset();
+    TakeCode(code);
     const std::optional<std::uint32_t> local = UpdateServerStart(
         m_settings.serverAddress, m_settings.serverAddress ? std::nullopt : LocalIPv4Addresses());
     if (!local) {
@@ -62,11 +60,17 @@ bool SiteUpdate::GiveAccess(const std::vector<std::uint32_t>& pcs, std::string c
     if (HandshakesRunning())
         return false;
     Join(pcs);
-    WipeSecret(m_code);
-    m_code = std::move(code);
-    m_codeMatches.reset();
+    TakeCode(code);
     StartHandshakes();
     return true;
+}
+
+// A copy, and the caller's wiped: a move leaves a short code inside the string it came from.
+void SiteUpdate::TakeCode(std::string& code) {
+    WipeSecret(m_code);
+    m_code = code;
+    WipeSecret(code);
+    m_codeMatches.reset();
 }
 
 // A job whose every PCS has its outcome makes way for the next.
@@ -78,6 +82,13 @@ void SiteUpdate::Join(const std::vector<std::uint32_t>& pcs) {
     }
     for (const std::uint32_t one : pcs) {
         std::unique_ptr<Pcs>& state = m_pcs[one];
+        // A PCS that ended and is given access again starts its story afresh.
+        if (state && state->concluded) {
+            state->concluded = false;
+            state->outcome = SitePcsOutcome{};
+            state->outcome.pcs = one;
+            state->watch.reset();
+        }
         if (!state) {
             state = std::make_unique<Pcs>();
             state->outcome.pcs = one;
@@ -114,6 +125,7 @@ void SiteUpdate::StartHandshakes() {
         if (m_settings.serverAddress)
             handshake.localAddresses = LocalAddressList{*m_settings.serverAddress};
         m_session.StartHandshake(std::move(handshake));
+        WipeSecret(handshake.typedCode);
     }
     m_startingHandshakes = false;
     if (m_waiting.empty())
@@ -141,12 +153,24 @@ bool SiteUpdate::StartUpdate(std::shared_ptr<const FirmwareImage> firmware) {
     if (granted.empty())
         return false;
     m_recorded = {firmware->Path(), firmware->Sha256(), firmware->Size()};
-    for (const std::uint32_t pcs : granted) {
-        m_pcs[pcs]->granted = false;
+    // Every stream of the update is under way before any reports its end.
+    for (const std::uint32_t pcs : granted)
         m_listener.OnPhase({pcs, SitePhase::Receiving, 0, false, std::nullopt});
-    }
-    m_session.StartUpdate(std::move(firmware));
+    for (const std::uint32_t pcs : granted)
+        Stream(pcs, firmware);
     return true;
+}
+
+void SiteUpdate::Stream(std::uint32_t pcs, std::shared_ptr<const FirmwareImage> firmware) {
+    Pcs& state = *m_pcs[pcs];
+    state.granted = false;
+    state.connectBackWait.stop();
+    if (m_session.StartStream(pcs, std::move(firmware)))
+        return;
+    // The grant went with a server started again: nothing to send on.
+    PcsTransferOutcome none{pcs, {}, {}, 0};
+    none.result.outcome = FirmwareStreamOutcome::NoConnection;
+    OnTransferFinished(none);
 }
 
 void SiteUpdate::StreamWhenConnected(std::uint32_t pcs) {
@@ -158,11 +182,8 @@ void SiteUpdate::StreamWhenConnected(std::uint32_t pcs) {
 
 // Connected back or not: without a connection the stream ends at once as not connected back.
 void SiteUpdate::OnConnectBackWaitOver(std::uint32_t pcs) {
-    Pcs& state = *m_pcs[pcs];
-    state.granted = false;
-    state.connectBackWait.stop();
     m_listener.OnPhase({pcs, SitePhase::Receiving, 0, false, std::nullopt});
-    m_session.StartStream(pcs, m_firmware);
+    Stream(pcs, m_firmware);
 }
 
 void SiteUpdate::Stop() {
@@ -203,6 +224,8 @@ void SiteUpdate::Conclude(Pcs& state) {
     state.concluded = true;
     state.granted = false;
     const SitePcsOutcome& outcome = state.outcome;
+    if (!outcome.transfer)
+        m_session.DropGrant(outcome.pcs);
     if (outcome.transfer)
         m_journal.RecordTransfer(*outcome.transfer, m_recorded, outcome.back);
     else if (outcome.handshake)
@@ -247,9 +270,11 @@ void SiteUpdate::OnClientText(std::uint32_t pcs, const std::string& text) {
     m_listener.OnPcsText(pcs, text);
 }
 
+// Said once for each code given: the handshakes after the first reuse its check.
 void SiteUpdate::OnCodeAccepted() {
+    if (!m_codeMatches)
+        m_listener.OnCodeChecked(true);
     m_codeMatches = true;
-    m_listener.OnCodeChecked(true);
     StartHandshakes();
 }
 
@@ -316,6 +341,3 @@ void SiteUpdate::OnBack(const ComebackOutcome& back) {
     state.outcome.back = back;
     Conclude(state);
 }
-
-// Each PCS's own outcome has said it all.
-void SiteUpdate::OnUpdateFinished(const std::vector<PcsTransferOutcome>&) {}

@@ -51,7 +51,8 @@ public:
     ServerStartOutcome StartServer(std::uint32_t local);
     // Access for these PCS; each stream waits for StartUpdate. False while handshakes run.
     bool GiveAccess(const std::vector<std::uint32_t>& pcs, std::string code);
-    // Streams to every PCS given access, at once, whether connected back or not.
+    // Streams to every PCS of the job given access, at once, whether connected back or not.
+    // False when none was.
     bool StartUpdate(std::shared_ptr<const FirmwareImage> firmware);
     // The file the records of PCS given no access name, until an update names its own.
     void SetRecordedFirmware(JobFile firmware) { m_recorded = std::move(firmware); }
@@ -68,7 +69,9 @@ private:
     void Join(const std::vector<std::uint32_t>& pcs);
     void StartHandshakes();
     void EndWithoutServer();
+    void TakeCode(std::string& code);
     void StreamWhenConnected(std::uint32_t pcs);
+    void Stream(std::uint32_t pcs, std::shared_ptr<const FirmwareImage> firmware);
     void OnConnectBackWaitOver(std::uint32_t pcs);
     void Conclude(Pcs& state);
     void FinishWhenDone();
@@ -85,7 +88,6 @@ private:
     void OnHandshakeFinished(const HandshakeOutcome& outcome) override;
     void OnTransferProgress(std::uint32_t pcs, std::uint64_t acknowledged) override;
     void OnTransferFinished(const PcsTransferOutcome& outcome) override;
-    void OnUpdateFinished(const std::vector<PcsTransferOutcome>& outcomes) override;
     void OnBack(const ComebackOutcome& back);
 
     SiteUpdateListener& m_listener;

@@ -35,12 +35,6 @@ std::uint32_t LocalAddressOf(const CClientSocket& connection) {
 
 } // namespace
 
-// One update started for every PCS granted at once: it ends when each of them has.
-struct UpdateSession::Update {
-    std::vector<std::uint32_t> order;
-    std::map<std::uint32_t, PcsTransferOutcome> ended;
-};
-
 // One PCS's transfer under way.
 struct UpdateSession::Stream {
     std::shared_ptr<const FirmwareImage> firmware;
@@ -52,14 +46,18 @@ struct UpdateSession::Stream {
 
 UpdateSession::UpdateSession(UpdateSessionListener& listener, UpdateSessionSettings settings,
                              PeerFilter isExpectedPeer)
-    : m_listener(listener), m_settings(settings), m_isExpectedPeer(std::move(isExpectedPeer)) {}
+    : m_listener(listener), m_settings(settings), m_isExpectedPeer(std::move(isExpectedPeer)) {
+    m_reapHandshakes.setSingleShot(true);
+    m_reapHandshakes.setInterval(0);
+    QObject::connect(&m_reapHandshakes, &QTimer::timeout, &m_reapHandshakes,
+                     [this] { m_endedHandshakes.clear(); });
+}
 
 UpdateSession::~UpdateSession() {
     WipeSecret(m_checkedCode);
     // Nothing is reported from here: the listener may be on its way out too.
     m_handshakes.clear();
     m_streams.clear();
-    m_update.reset();
 }
 
 ServerStartOutcome UpdateSession::StartServer(std::uint32_t local) {
@@ -116,6 +114,8 @@ bool UpdateSession::StartHandshake(HandshakeRequest request) {
             [this, pcs](FrameDirection direction, std::span<const std::uint8_t> bytes) {
                 m_tap(pcs, direction, bytes);
             });
+    // The run has its own copy of the code.
+    WipeSecret(request.typedCode);
     HandshakeRun& started = *run;
     m_handshakes[pcs] = std::move(run);
     started.Start();
@@ -153,7 +153,10 @@ bool UpdateSession::IsServed(std::uint32_t local) const {
 }
 
 void UpdateSession::OnHandshakeFinished(const HandshakeOutcome& outcome) {
-    m_handshakes.erase(outcome.pcs);
+    const auto ended = m_handshakes.find(outcome.pcs);
+    m_endedHandshakes.push_back(std::move(ended->second));
+    m_handshakes.erase(ended);
+    m_reapHandshakes.start();
     if (outcome.ending == HandshakeEnding::AccessSent)
         GrantAccess(outcome.pcs);
     m_told.erase(outcome.pcs);
@@ -196,21 +199,6 @@ std::shared_ptr<CClientSocket> UpdateSession::ConnectionSinceGrant(std::uint32_t
     return found;
 }
 
-bool UpdateSession::StartUpdate(std::shared_ptr<const FirmwareImage> firmware) {
-    if (m_update)
-        return false;
-    m_update = std::make_unique<Update>();
-    m_update->order = m_grantOrder;
-    // Chosen once: a connection accepted meanwhile gets nothing of this update.
-    std::vector<std::shared_ptr<CClientSocket>> connections;
-    for (const std::uint32_t pcs : m_update->order)
-        connections.push_back(TakeGrant(pcs));
-    for (std::size_t index = 0; index < connections.size(); ++index)
-        StartTransfer(m_update->order[index], std::move(connections[index]), firmware);
-    FinishUpdateWhenDone();
-    return true;
-}
-
 bool UpdateSession::StartStream(std::uint32_t pcs, std::shared_ptr<const FirmwareImage> firmware) {
     if (m_grants.count(pcs) == 0 || m_streams.count(pcs) != 0)
         return false;
@@ -218,8 +206,9 @@ bool UpdateSession::StartStream(std::uint32_t pcs, std::shared_ptr<const Firmwar
     return true;
 }
 
-std::size_t UpdateSession::UpdateSize() const {
-    return m_update ? m_update->order.size() : 0;
+void UpdateSession::DropGrant(std::uint32_t pcs) {
+    m_grants.erase(pcs);
+    std::erase(m_grantOrder, pcs);
 }
 
 bool UpdateSession::IsConnectedSinceGrant(std::uint32_t pcs) {
@@ -231,8 +220,7 @@ std::shared_ptr<CClientSocket> UpdateSession::TakeGrant(std::uint32_t pcs) {
     std::shared_ptr<CClientSocket> connection = ConnectionSinceGrant(pcs);
     Stream& stream = m_streams[pcs];
     stream.local = connection ? LocalAddressOf(*connection) : m_grants[pcs].told;
-    m_grants.erase(pcs);
-    std::erase(m_grantOrder, pcs);
+    DropGrant(pcs);
     return connection;
 }
 
@@ -280,21 +268,7 @@ void UpdateSession::OnTransferFinished(std::uint32_t pcs, const FirmwareStreamRe
         outcome.result.outcome = FirmwareStreamOutcome::FileChanged;
     // The transfer is reporting its end as its last step: it may go now.
     m_streams.erase(found);
-    if (m_update &&
-        std::find(m_update->order.begin(), m_update->order.end(), pcs) != m_update->order.end())
-        m_update->ended[pcs] = outcome;
     m_listener.OnTransferFinished(outcome);
-    FinishUpdateWhenDone();
-}
-
-void UpdateSession::FinishUpdateWhenDone() {
-    if (!m_update || m_update->ended.size() < m_update->order.size())
-        return;
-    std::vector<PcsTransferOutcome> outcomes;
-    for (const std::uint32_t pcs : m_update->order)
-        outcomes.push_back(m_update->ended[pcs]);
-    m_update.reset();
-    m_listener.OnUpdateFinished(outcomes);
 }
 
 void UpdateSession::Stop() {

@@ -12,6 +12,7 @@
 #include "session/HandshakeRun.h"
 #include "session/UpdateSessionListener.h"
 
+#include <QTimer>
 #include <chrono>
 #include <functional>
 #include <map>
@@ -55,18 +56,13 @@ public:
     bool StartHandshake(HandshakeRequest request);
     std::size_t HandshakesRunning() const { return m_handshakes.size(); }
 
-    // Streams the file to every PCS granted access since the last update, each on its newest
-    // open connection accepted after its grant, each at its own pace. A stream starts and ends
-    // as sent only while the file is as it was read for its digest. The grants are used up,
-    // whatever the outcome. False while an update is under way.
-    bool StartUpdate(std::shared_ptr<const FirmwareImage> firmware);
-    // The same for one PCS, on its own: its grant is used up. False without a grant.
+    // Streams the file to the PCS (network order) on its newest open connection accepted
+    // after its grant, at its own pace; without one the stream ends at once as not connected
+    // back. A stream starts and ends as sent only while the file is as it was read for its
+    // digest. The grant is used up, whatever the outcome. False without a grant.
     bool StartStream(std::uint32_t pcs, std::shared_ptr<const FirmwareImage> firmware);
-    // The PCS (network order) granted access since the last update, in the order granted.
-    const std::vector<std::uint32_t>& Granted() const { return m_grantOrder; }
-    bool UpdateRunning() const { return m_update != nullptr; }
-    // How many PCS the update under way sends to.
-    std::size_t UpdateSize() const;
+    // Forgets the PCS's grant: a PCS whose later handshake failed gets nothing.
+    void DropGrant(std::uint32_t pcs);
     // Whether the PCS (network order) has an open connection accepted after its grant.
     bool IsConnectedSinceGrant(std::uint32_t pcs);
 
@@ -79,7 +75,6 @@ public:
     void SetFrameTap(FrameTap tap) { m_tap = std::move(tap); }
 
 private:
-    struct Update;
     struct Stream;
 
     bool IsUpdatePeer(const sockaddr_in& peer) override;
@@ -106,7 +101,6 @@ private:
     void StartTransfer(std::uint32_t pcs, std::shared_ptr<CClientSocket> connection,
                        std::shared_ptr<const FirmwareImage> firmware);
     void OnTransferFinished(std::uint32_t pcs, const FirmwareStreamResult& result);
-    void FinishUpdateWhenDone();
 
     UpdateSessionListener& m_listener;
     UpdateSessionSettings m_settings;
@@ -121,7 +115,10 @@ private:
     // One for each PCS: a PCS of the wrong model must not move the search of the others.
     std::map<std::uint32_t, AdapterCursor> m_adapterCursors;
     std::map<std::uint32_t, std::unique_ptr<HandshakeRun>> m_handshakes;
-    std::unique_ptr<Update> m_update;
+    // Runs that have ended, kept to the next turn of the loop: one may still be on the stack,
+    // below a box that let a stop in.
+    std::vector<std::unique_ptr<HandshakeRun>> m_endedHandshakes;
+    QTimer m_reapHandshakes;
     std::map<std::uint32_t, Stream> m_streams;
     std::map<std::uint32_t, Grant> m_grants;
     std::vector<std::uint32_t> m_grantOrder;

@@ -43,6 +43,4 @@ public:
 
     virtual void OnTransferProgress(std::uint32_t pcs, std::uint64_t acknowledged) = 0;
     virtual void OnTransferFinished(const PcsTransferOutcome& outcome) = 0;
-    // Every PCS of the update has ended, in the order they were chosen.
-    virtual void OnUpdateFinished(const std::vector<PcsTransferOutcome>& outcomes) = 0;
 };
