@@ -51,14 +51,18 @@ int ConnectionError(SOCKET socket) {
                                                                                        : ENOTCONN;
 }
 
-void DiscardWaiting(SOCKET link) {
+// False once the link has closed or failed.
+bool DiscardWaiting(SOCKET link) {
     std::array<std::uint8_t, 4096> scratch{};
     for (std::size_t discarded = 0; discarded < kMostBytesDiscarded;) {
         const ssize_t received = ::recv(link, scratch.data(), scratch.size(), MSG_DONTWAIT);
-        if (received <= 0)
-            return;
+        if (received == 0 || (received < 0 && errno != EAGAIN && errno != EINTR))
+            return false;
+        if (received < 0)
+            return true;
         discarded += static_cast<std::size_t>(received);
     }
+    return true;
 }
 
 // How many bytes the reply takes in all, judged by what has arrived of it: the most a reply
@@ -144,10 +148,9 @@ void ModbusLink::FinishConnect(ConnectOutcome outcome) {
     if (outcome != ConnectOutcome::Connected) {
         m_socket.Reset();
     } else {
-        // One notifier for the connection's life, on only while a reply is awaited: making
-        // one for each exchange cost more than the exchange on loopback.
+        // One notifier for the connection's life, and on all along: making one for each
+        // exchange, or turning it on and off for each, cost more than the exchange on loopback.
         m_readable = std::make_unique<QSocketNotifier>(m_socket.Get(), QSocketNotifier::Read);
-        m_readable->setEnabled(false);
         QObject::connect(m_readable.get(), &QSocketNotifier::activated, m_readable.get(),
                          [this] { OnReadable(); });
     }
@@ -177,6 +180,10 @@ void ModbusLink::Exchange(std::span<const std::uint8_t> request, std::chrono::mi
 // call. Bytes past its end can only be a reply repeated or late, which the next request
 // would discard anyway.
 void ModbusLink::OnReadable() {
+    if (!m_replied || m_replyAtDeadline) {
+        DiscardBetweenExchanges();
+        return;
+    }
     const std::size_t arrived = m_reply.size();
     const std::optional<std::size_t> size = ReplySize(m_reply);
     m_reply.resize(*size);
@@ -195,6 +202,13 @@ void ModbusLink::OnReadable() {
         m_reply.resize(*whole);
         FinishReply(ReplyStatus::Whole);
     }
+}
+
+// Only a late or repeated reply comes while no request waits: it goes now rather than at the
+// next request. A closed link stays quiet until the next request finds it closed.
+void ModbusLink::DiscardBetweenExchanges() {
+    if (!DiscardWaiting(m_socket.Get()))
+        m_readable->setEnabled(false);
 }
 
 void ModbusLink::FinishReply(ReplyStatus status) {
@@ -233,8 +247,6 @@ void ModbusLink::Close() {
 void ModbusLink::StopWatching() {
     m_deadline.stop();
     m_writable.reset();
-    if (m_readable)
-        m_readable->setEnabled(false);
 }
 
 void ModbusLink::Tap(FrameDirection direction, std::span<const std::uint8_t> bytes) const {

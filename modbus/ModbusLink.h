@@ -67,6 +67,7 @@ private:
     void StartConnecting(std::uint32_t pcs);
     void OnWritable();
     void OnReadable();
+    void DiscardBetweenExchanges();
     void OnDeadline();
     void FinishConnect(ConnectOutcome outcome);
     void FinishReply(ReplyStatus status);
