@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <utility>
 
 namespace {
 
@@ -165,8 +166,10 @@ void ModbusLink::Exchange(std::span<const std::uint8_t> request, std::chrono::mi
     m_replied = std::move(done);
     m_reply.clear();
     m_deadline.start(limit);
-    // A reply that came after its limit must not pass for the answer to this request.
-    DiscardWaiting(m_socket.Get());
+    // A reply that came after its limit must not pass for the answer to this request. Sent
+    // from the handler of a reply whose read found the link empty, a read now finds it so too.
+    if (!std::exchange(m_emptiedByReply, false))
+        DiscardWaiting(m_socket.Get());
     Tap(FrameDirection::Sent, request);
     if (!m_readable || !Send(request)) {
         m_replyAtDeadline = ReplyStatus::Closed;
@@ -190,6 +193,7 @@ void ModbusLink::OnReadable() {
     const ssize_t received =
         ::recv(m_socket.Get(), m_reply.data() + arrived, *size - arrived, MSG_DONTWAIT);
     m_reply.resize(arrived + static_cast<std::size_t>(std::max<ssize_t>(received, 0)));
+    m_readEmptied = received >= 0 && static_cast<std::size_t>(received) < *size - arrived;
     if (received == 0 || (received < 0 && errno != EAGAIN && errno != EINTR)) {
         FinishReply(ReplyStatus::Closed);
         return;
@@ -218,7 +222,12 @@ void ModbusLink::FinishReply(ReplyStatus status) {
         Tap(FrameDirection::Received, m_reply);
     Replied done = std::move(m_replied);
     m_replied = nullptr;
+    // Holds only for a request sent from within the handler; the handler may end the link.
+    m_emptiedByReply = status == ReplyStatus::Whole && m_readEmptied;
+    const std::weak_ptr<const bool> lifetime = m_lifetime;
     done(ModbusReply{status, std::move(m_reply)});
+    if (!lifetime.expired())
+        m_emptiedByReply = false;
 }
 
 bool ModbusLink::Send(std::span<const std::uint8_t> bytes) {
