@@ -3,8 +3,10 @@
 # need, builds build-bench (Release, with the benchmarks), runs the benchmarks and prints the
 # table. Every Kestrel figure but the handshake's and the stop latencies is a ratio against a
 # peer measured in the same run.
-# Usage: bench/run.sh
+# Usage: bench/run.sh [ROW...]: with ROW names (stream, batch, site64, ...), runs those rows
+# alone and prints their own output, without the table.
 set -euo pipefail
+only=" $* "
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="$root/build-bench"
 logs="$(mktemp -d)"
@@ -22,6 +24,9 @@ in_loopback_only() {
 run() {
     local name="$1"
     shift
+    if [[ "$only" != "  " && "$only" != *" $name "* ]]; then
+        return 0
+    fi
     echo "== $name"
     in_loopback_only "$@" | tee "$logs/$name.txt"
 }
@@ -36,6 +41,10 @@ run cli "$root/bench/cli-startup.sh" "$build"
 run window "$build/bench/window-responsiveness"
 run stop "$root/bench/stop-latency.sh" "$build"
 run site "$root/bench/site-update.sh" "$build"
+run site64 "$root/bench/site-update.sh" "$build" 5 64 1 1.1
+if [[ "$only" != "  " ]]; then
+    exit 0
+fi
 
 # The first number after PREFIX on the line of a benchmark's output that starts with PREFIX.
 figure() {
@@ -95,6 +104,9 @@ read -r stop_final stop_final_slowest < <(awk '/^stop during the final/ { print 
 read -r site_one site_all < <(awk '/^site  one PCS:/ { print $4, $8 }' "$logs/site.txt")
 site_streams=$(figure site "site streams ratio:")
 site_ratio=$(figure site "site ratio:")
+read -r site64_one site64_all < <(awk '/^site  one PCS:/ { print $4, $8 }' "$logs/site64.txt")
+site64_streams=$(figure site64 "site streams ratio:")
+site64_ratio=$(figure site64 "site ratio:")
 
 cat <<TABLE
 
@@ -111,6 +123,7 @@ Ratios of the stream, the batch exchange and the site are medians of each round'
 | Stop latency: SIGINT to exit of \`kestrel-cli update\` during a handshake (silent PCS, five local addresses) | $stop_handshake ms median, $stop_handshake_slowest ms slowest | none | none | slowest under 200 ms: $(verdict "$stop_handshake_slowest" "<" 200) |
 | Stop latency: SIGINT to exit during the final-acknowledgement wait (PCS stopped reading) | $stop_final ms median, $stop_final_slowest ms slowest | none | none | slowest under 200 ms: $(verdict "$stop_final_slowest" "<" 200) |
 | Site of 8 PCS, 8 MiB each at about 2 MB/s, one \`kestrel-cli update\` for all eight | $site_all s | $site_one s (one PCS alone) | $site_ratio (streams alone: $site_streams) | at most 1.2: $(verdict "$site_ratio" "<=" 1.2) |
+| Site of 64 PCS, 1 MiB each at about 2 MB/s, one \`kestrel-cli update\` for all | $site64_all s | $site64_one s (one PCS alone) | $site64_ratio (streams alone: $site64_streams) | at most 1.1: $(verdict "$site64_ratio" "<=" 1.1) |
 | Batch exchange, 1,000 single-register writes without pause | $writer µs each | $libmodbus µs each (libmodbus modbus_write_register) | $batch_ratio | at most 1.0: $(verdict "$batch_ratio" "<=" 1.0) |
 | Start-up to the first mapped window | $shown_ms ms | $plain_ms ms (the same window built directly with Qt widgets) | $startup_ratio | at most 1.1: $(verdict "$startup_ratio" "<=" 1.1) |
 | Peak memory at start-up | $shown_kib KiB | $plain_kib KiB (the same peer) | $startup_memory_ratio | at most 1.1: $(verdict "$startup_memory_ratio" "<=" 1.1) |

@@ -1,32 +1,37 @@
 #!/usr/bin/env bash
-# A site of eight PCS: the time from start to exit of updating eight PCS at once, each
-# reading the firmware at about 2 MB a second, against updating one PCS alone the same way.
+# A site of SITE PCS: the time from start to exit of updating them all at once, each reading
+# the firmware at about 2 MB a second, against updating one PCS of the site alone the same way.
 # One kestrel-cli run updates the whole site: one update server, a handshake for each PCS,
-# then all streams at once. The streams' own time, from the first piece to the last
-# acknowledgement as kestrel-cli reports it, is shown apart: the rest is start-up and
-# handshakes. Rounds in turns, medians; the ratios come last.
+# each stream as soon as its PCS connects back. The streams' own time, from the first piece
+# to the last acknowledgement as kestrel-cli reports it, is shown apart: the rest is start-up
+# and handshakes. One pcs-sim plays the whole site. Rounds in turns, medians; the ratios come
+# last.
 # Run inside a loopback-only network namespace (bench/run.sh does).
-# Usage: bench/site-update.sh BUILD_DIR [ROUNDS]
+# Usage: bench/site-update.sh BUILD_DIR [ROUNDS] [SITE] [MIB] [GOAL]
 set -euo pipefail
 build="$1"
 rounds="${2:-5}"
+site="${3:-8}"
+mib="${4:-8}"
+goal="${5:-1.2}"
 work="$(mktemp -d)"
 # shellcheck source=bench/cli-fixture.sh
 source "$(dirname "${BASH_SOURCE[0]}")/cli-fixture.sh"
 store_access_code
 
-site=8
-head -c $((8 << 20)) /dev/urandom >"$work/firmware.bin"
-for ((pcs = 1; pcs <= site; pcs++)); do
-    start_sim "$work/sim.$pcs.log" --address "127.0.0.$((pcs + 1))" --discard --read-rate 2000000
-done
+# The site's addresses, 127.0.0.2 on: at most 64, as many as one pcs-sim plays.
+address_of() { echo "127.0.0.$(($1 + 1))"; }
+head -c $((mib << 20)) /dev/urandom >"$work/firmware.bin"
+start_sim "$work/sim.log" --address "$(address_of 1)-$(address_of "$site")" --discard \
+    --read-rate 2000000
+wait_for_lines "$work/sim.log" '"listening"' "$site"
 
 # update_pcs COUNT: microseconds until one kestrel-cli run has updated COUNT PCS, and the
 # milliseconds of its streams.
 update_pcs() {
     local start pcs status=0 addresses=()
     for ((pcs = 1; pcs <= $1; pcs++)); do
-        addresses+=("127.0.0.$((pcs + 1))")
+        addresses+=("$(address_of "$pcs")")
     done
     start=$(now_us)
     KESTREL_LOCAL_ADDRESSES=127.0.1.1 "$build/cli/kestrel-cli" --json update "${addresses[@]}" \
@@ -61,8 +66,9 @@ for ((round = 0; round <= rounds; round++)); do
 done
 
 awk -v o="$(median "$work/one.txt")" -v a="$(median "$work/all.txt")" \
-    -v r="$(median "$work/ratio.txt")" -v s="$(median "$work/stream-ratio.txt")" -v n="$rounds" 'BEGIN {
-    printf "site  one PCS: %.2f s   8 PCS: %.2f s   (8 MiB each at about 2 MB/s, median of %d rounds)\n", o / 1e6, a / 1e6, n
-    printf "site streams ratio: %.2f (the slowest of the eight streams against the one, without start-up and handshakes)\n", s
-    printf "site ratio: %.2f (median of the rounds'"'"' ratios; goal: at most 1.2)\n", r
+    -v r="$(median "$work/ratio.txt")" -v s="$(median "$work/stream-ratio.txt")" -v n="$rounds" \
+    -v site="$site" -v mib="$mib" -v goal="$goal" 'BEGIN {
+    printf "site  one PCS: %.2f s   %d PCS: %.2f s   (%d MiB each at about 2 MB/s, median of %d rounds)\n", o / 1e6, site, a / 1e6, mib, n
+    printf "site streams ratio: %.2f (the slowest of the %d streams against the one, without start-up and handshakes)\n", s, site
+    printf "site ratio: %.2f (median of the rounds'"'"' ratios; goal: at most %s)\n", r, goal
 }'

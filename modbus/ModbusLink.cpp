@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <utility>
 
 namespace {
 
@@ -52,14 +53,18 @@ int ConnectionError(SOCKET socket) {
                                                                                        : ENOTCONN;
 }
 
-void DiscardWaiting(SOCKET link) {
+// False once the link has closed or failed.
+bool DiscardWaiting(SOCKET link) {
     std::array<std::uint8_t, 4096> scratch{};
     for (std::size_t discarded = 0; discarded < kMostBytesDiscarded;) {
         const ssize_t received = ::recv(link, scratch.data(), scratch.size(), MSG_DONTWAIT);
-        if (received <= 0)
-            return;
+        if (received == 0 || (received < 0 && errno != EAGAIN && errno != EINTR))
+            return false;
+        if (received < 0)
+            return true;
         discarded += static_cast<std::size_t>(received);
     }
+    return true;
 }
 
 // How many bytes the reply takes in all, judged by what has arrived of it: the most a reply
@@ -145,10 +150,9 @@ void ModbusLink::FinishConnect(ConnectOutcome outcome) {
     if (outcome != ConnectOutcome::Connected) {
         m_socket.Reset();
     } else {
-        // One notifier for the connection's life, on only while a reply is awaited: making
-        // one for each exchange cost more than the exchange on loopback.
+        // One notifier for the connection's life, and on all along: making one for each
+        // exchange, or turning it on and off for each, cost more than the exchange on loopback.
         m_readable = std::make_unique<QSocketNotifier>(m_socket.Get(), QSocketNotifier::Read);
-        m_readable->setEnabled(false);
         QObject::connect(m_readable.get(), &QSocketNotifier::activated, m_readable.get(),
                          [this] { OnReadable(); });
     }
@@ -161,8 +165,10 @@ void ModbusLink::Exchange(std::span<const std::uint8_t> request, std::chrono::mi
     m_replied = std::move(done);
     m_reply.clear();
     m_deadline.start(limit);
-    // A reply that came after its limit must not pass for the answer to this request.
-    DiscardWaiting(m_socket.Get());
+    // A reply that came after its limit must not pass for the answer to this request. Sent
+    // from the handler of a reply whose read found the link empty, a read now finds it so too.
+    if (!std::exchange(m_emptiedByReply, false))
+        DiscardWaiting(m_socket.Get());
     Tap(FrameDirection::Sent, request);
     if (!m_readable || !Send(request)) {
         m_replyAtDeadline = ReplyStatus::Closed;
@@ -176,12 +182,17 @@ void ModbusLink::Exchange(std::span<const std::uint8_t> request, std::chrono::mi
 // call. Bytes past its end can only be a reply repeated or late, which the next request
 // would discard anyway.
 void ModbusLink::OnReadable() {
+    if (!m_replied || m_replyAtDeadline) {
+        DiscardBetweenExchanges();
+        return;
+    }
     const std::size_t arrived = m_reply.size();
     const std::optional<std::size_t> size = ReplySize(m_reply);
     m_reply.resize(*size);
     const ssize_t received =
         ::recv(m_socket.Get(), m_reply.data() + arrived, *size - arrived, MSG_DONTWAIT);
     m_reply.resize(arrived + static_cast<std::size_t>(std::max<ssize_t>(received, 0)));
+    m_readEmptied = received >= 0 && static_cast<std::size_t>(received) < *size - arrived;
     if (received == 0 || (received < 0 && errno != EAGAIN && errno != EINTR)) {
         FinishReply(ReplyStatus::Closed);
         return;
@@ -196,12 +207,24 @@ void ModbusLink::OnReadable() {
     }
 }
 
+// Only a late or repeated reply comes while no request waits: it goes now rather than at the
+// next request. A closed link stays quiet until the next request finds it closed.
+void ModbusLink::DiscardBetweenExchanges() {
+    if (!DiscardWaiting(m_socket.Get()))
+        m_readable->setEnabled(false);
+}
+
 void ModbusLink::FinishReply(ReplyStatus status) {
     StopWatching();
     m_replyAtDeadline.reset();
     if (!m_reply.empty())
         Tap(FrameDirection::Received, m_reply);
+    // Holds only for a request sent from within the handler; the handler may end the link.
+    m_emptiedByReply = status == ReplyStatus::Whole && m_readEmptied;
+    const std::weak_ptr<const bool> lifetime = m_lifetime;
     CallLast(m_replied, ModbusReply{status, std::move(m_reply)});
+    if (!lifetime.expired())
+        m_emptiedByReply = false;
 }
 
 bool ModbusLink::Send(std::span<const std::uint8_t> bytes) {
@@ -230,8 +253,6 @@ void ModbusLink::Close() {
 void ModbusLink::StopWatching() {
     m_deadline.stop();
     m_writable.reset();
-    if (m_readable)
-        m_readable->setEnabled(false);
 }
 
 void ModbusLink::Tap(FrameDirection direction, std::span<const std::uint8_t> bytes) const {

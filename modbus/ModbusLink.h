@@ -67,6 +67,7 @@ private:
     void StartConnecting(std::uint32_t pcs);
     void OnWritable();
     void OnReadable();
+    void DiscardBetweenExchanges();
     void OnDeadline();
     void FinishConnect(ConnectOutcome outcome);
     void FinishReply(ReplyStatus status);
@@ -84,5 +85,11 @@ private:
     // A request that could not be sent is reported from the event loop too.
     std::optional<ReplyStatus> m_replyAtDeadline;
     std::vector<std::uint8_t> m_reply;
+    // The last read of a reply took less than it asked for: nothing more waited on the link.
+    bool m_readEmptied = false;
+    // Set while a whole reply's handler runs, if its read found the link empty.
+    bool m_emptiedByReply = false;
+    // Tells a reply's end whether its handler destroyed the link.
+    std::shared_ptr<const bool> m_lifetime = std::make_shared<const bool>(true);
     FrameTap m_tap;
 };

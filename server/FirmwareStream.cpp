@@ -94,7 +94,7 @@ StreamState FirmwareStream::SendSome() {
         return m_state;
     if (!SendPieces())
         return m_state;
-    UpdateAcknowledged();
+    // Acknowledgements are looked up apart: between two turns they cost a call each.
     if (m_handedOver == m_length) {
         SetCorked(m_connection, false);
         m_state = StreamState::Draining;

@@ -1,8 +1,8 @@
 // Streams an open firmware file over one connected, non-blocking TCP socket. What counts is
 // what the peer's TCP has acknowledged, not what the local socket has taken. Nothing here
-// waits: the owner calls SendSome whenever the socket can take more, and LookUp while the
-// last bytes are on their way and while the PCS settles after them. Plain descriptors only:
-// any front end can drive it.
+// waits: the owner calls SendSome whenever the socket can take more, and LookUp to learn what
+// has been acknowledged, while sending, while the last bytes are on their way and while the
+// PCS settles after them. Plain descriptors only: any front end can drive it.
 #pragma once
 
 #include <cstdint>

@@ -44,8 +44,12 @@ void FirmwareTransfer::Stop() {
     Finish();
 }
 
+// While the file is still going out, the next look-up reports the progress: reporting after
+// every turn repainted the window between two sendfile calls.
 void FirmwareTransfer::OnWritable() {
-    Follow(m_stream.SendSome());
+    const StreamState state = m_stream.SendSome();
+    if (state != StreamState::Sending)
+        Follow(state);
 }
 
 void FirmwareTransfer::OnLookUp() {
