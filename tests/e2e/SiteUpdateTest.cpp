@@ -138,4 +138,32 @@ TEST_F(SiteUpdate, AHostWithoutAGrantGetsNothing) {
     EXPECT_EQ(got.get().bytes, 0u);
 }
 
+// "UPDATE NOW" while another PCS's handshake is still under way: the update ends with its own
+// stream, and the PCS given access meanwhile waits for the next update.
+TEST_F(SiteUpdate, AnUpdateEndsWithItsOwnStreamWhileAnotherPcsIsGivenAccess) {
+    const std::string late = UniqueLoopbackAddress(11);
+    StartSite(2, {"--for", late, "--fault", "late", "--fault-delay-ms", "3000"});
+    SetAddressText("IDC_PCS_IP", m_site[0]);
+    ASSERT_NO_FATAL_FAILURE(SendPasswordUntilBox(kAccessCode, Messages::PasswordSent));
+    ASSERT_TRUE(WaitForLine(m_site[0] + Messages::ClientJoined, 5s));
+    const std::size_t size = 4096;
+    ChooseFirmware(MakeFirmware(size));
+    SetAddressText("IDC_PCS_IP", late);
+    SendPassword(kAccessCode);
+    ASSERT_FALSE(m_dialog->IsAccessArmed());
+    UpdateNow();
+    ASSERT_TRUE(WholeFileAt(m_site[0], size));
+    EXPECT_TRUE(WaitForLine(Messages::FirmwareSent, 15s)) << ::testing::PrintToString(BoxTexts());
+    // The late PCS is given access after all, and was sent nothing.
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            return std::count_if(m_boxes.begin(), m_boxes.end(), [](const auto& box) {
+                       return box.text == Messages::PasswordSent;
+                   }) == 2;
+        },
+        15s));
+    for (const PcsSimEvent& received : m_pcs->EventsNamed("firmware"))
+        EXPECT_EQ(received.Get("pcs"), m_site[0]);
+}
+
 } // namespace
