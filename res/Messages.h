@@ -85,7 +85,6 @@ inline constexpr const char* NoConnectBack =
     "did not connect back: usually the access code set on the PCS differs, or a firewall "
     "blocks port 6000 on this PC";
 inline constexpr const char* TransferStopped = "transfer stopped";
-inline constexpr const char* BatchStopped = "batch run stopped";
 inline constexpr const char* JournalNotWritten = "kestrel-cli: service record not written: ";
 inline constexpr const char* TransferStalled =
     "the PCS acknowledged nothing for the stall limit: connection closed";

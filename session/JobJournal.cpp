@@ -9,7 +9,6 @@
 #include "res/ConnectOutcomeWords.h"
 #include "res/HandshakeEndingWords.h"
 #include "res/JournalWords.h"
-#include "res/Messages.h"
 #include "res/OutcomeTexts.h"
 #include "res/TransferWords.h"
 
@@ -99,7 +98,7 @@ void JobJournal::RecordUnreached(std::uint32_t pcs, ConnectOutcome outcome,
 void JobJournal::RecordBatchStopped(std::uint32_t pcs, int pairsWritten, Started started) {
     JournalRecord record = BatchRecord(pcs, pairsWritten, started);
     record.outcome = JournalWord::Stopped;
-    record.message = Messages::Cli::BatchStopped;
+    record.message = JournalWord::BatchStoppedText;
     Append(record);
 }
 

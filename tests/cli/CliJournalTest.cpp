@@ -4,6 +4,7 @@
 #include "CliFixture.h"
 #include "journal/JournalLine.h"
 #include "res/ComebackTexts.h"
+#include "res/JournalWords.h"
 #include "res/Messages.h"
 
 #include <algorithm>
@@ -147,7 +148,7 @@ TEST_F(CliJournal, AWriteStoppedPartWayRecordsThePairsWrittenAsStopped) {
     EXPECT_EQ(records[0].job, JournalJob::Batch);
     EXPECT_EQ(records[0].pcsAddress, m_pcsAddress);
     EXPECT_EQ(records[0].outcome, "stopped");
-    EXPECT_EQ(records[0].message, Messages::Cli::BatchStopped);
+    EXPECT_EQ(records[0].message, JournalWord::BatchStoppedText);
     EXPECT_EQ(records[0].pairsInFile, kPairs);
     EXPECT_EQ(records[0].pairsWritten, static_cast<std::int64_t>(reported));
     EXPECT_LT(records[0].pairsWritten, kPairs);

@@ -2,6 +2,7 @@
 #include "BatchSettingFixture.h"
 
 #include "journal/JournalLine.h"
+#include "res/JournalWords.h"
 #include "res/Messages.h"
 
 #include <QCryptographicHash>
@@ -114,7 +115,7 @@ TEST_F(BatchSetting, ClosingTheWindowDuringARunRecordsThePairsWrittenAsStopped) 
     EXPECT_EQ(parsed.record->job, JournalJob::Batch);
     EXPECT_EQ(parsed.record->pcsAddress, m_pcsAddress);
     EXPECT_EQ(parsed.record->outcome, "stopped");
-    EXPECT_EQ(parsed.record->message, Messages::Cli::BatchStopped);
+    EXPECT_EQ(parsed.record->message, JournalWord::BatchStoppedText);
     EXPECT_EQ(parsed.record->pairsInFile, kPairs);
     EXPECT_LT(written, kPairs);
     EXPECT_GE(parsed.record->pairsWritten, written - 1);
