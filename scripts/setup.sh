@@ -11,6 +11,8 @@ packages=(
     xvfb xauth xdotool x11-utils imagemagick
     iproute2 util-linux
     libmodbus-dev libssl-dev
+    libsodium-dev minisign
+    ansible-core
 )
 if [[ "${KESTREL_SETUP_EXTRAS:-}" == *fuzz* ]]; then
     packages+=(clang libclang-rt-14-dev)
@@ -19,7 +21,7 @@ if [[ "${KESTREL_SETUP_EXTRAS:-}" == *package* ]]; then
     packages+=(dpkg-dev fakeroot file desktop-file-utils appstream man-db)
 fi
 if [[ "${KESTREL_SETUP_EXTRAS:-}" == *bench* ]]; then
-    packages+=(libx11-dev mbpoll)
+    packages+=(libx11-dev mbpoll nmap)
 fi
 
 missing=()
