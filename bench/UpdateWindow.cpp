@@ -9,6 +9,7 @@
 #include "EventLoopWait.h"
 
 #include <algorithm>
+#include <arpa/inet.h>
 #include <cstdlib>
 #include <stdexcept>
 
@@ -46,6 +47,12 @@ void UpdateWindow::GrantAccess(const std::string& accessCode) {
     TimeHandshake(accessCode);
     RunEventsUntil([&] { return JoinCount() > joinsBefore; }, kHandshakeWait,
                    "the PCS's connection to the update server after its grant");
+}
+
+void UpdateWindow::GrantAccessTo(const std::string& pcsAddress, const std::string& accessCode) {
+    m_pcsAddress = pcsAddress;
+    m_dialog.m_ipPcs.SetAddress(ntohl(inet_addr(pcsAddress.c_str())));
+    GrantAccess(accessCode);
 }
 
 void UpdateWindow::ChooseFirmware(const std::string& firmwarePath) {

@@ -24,6 +24,9 @@ public:
     // connected to the update server again: the next "UPDATE NOW" sends to it. Throws when
     // the code did not go out or the PCS stays away.
     void GrantAccess(const std::string& accessCode);
+    // Puts pcsAddress into "PCS IP" and grants it access as GrantAccess does; the grants
+    // add up, so that the next "UPDATE NOW" sends to every PCS given access.
+    void GrantAccessTo(const std::string& pcsAddress, const std::string& accessCode);
     // Presses "Choose firmware" and picks this file, as an engineer does before "UPDATE NOW":
     // the window reads it for its digest here.
     void ChooseFirmware(const std::string& firmwarePath);

@@ -1,8 +1,8 @@
-// window-responsiveness [TRIPS]: how soon the tool's window handles an event posted to it
-// while firmware streams to a slow PCS (pcs-sim reading about 1 MB a second), against the same
-// window idle with the PCS connected. Events are posted from a thread of their own, one at a
-// time, every 10 ms; the figures are the median and the slowest round trip of each, and the
-// ratio of the medians comes last.
+// window-responsiveness [TRIPS] [PCS]: how soon the tool's window handles an event posted to
+// it while firmware streams to PCS slow PCS at once (each a pcs-sim reading about 1 MB a
+// second; one unless given), against the same window idle with the PCS connected. Events are posted
+// from a thread of their own, one at a time, every 10 ms; the figures are the median and the
+// slowest round trip of each, and the ratio of the medians comes last.
 #include "BenchFiles.h"
 #include "EventLoopWait.h"
 #include "Figures.h"
@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
+#include <memory>
 #include <stdexcept>
 
 namespace {
@@ -42,16 +43,21 @@ void Print(const char* name, const std::vector<double>& trips) {
                 *std::max_element(trips.begin(), trips.end()), trips.size());
 }
 
-int Run(int& argc, char** argv, int trips) {
+int Run(int& argc, char** argv, int trips, int pcsCount) {
     PrivateGuiEnvironment environment;
     QApplication application(argc, argv);
     ScratchFolder scratch;
     const std::string firmware = scratch.Path("firmware.bin");
     MakeFilledFile(firmware, kFileSize);
-    FirmwareSink sink(UniqueLoopbackAddress(0), kFileSize, {"--read-rate", kReadRate});
+    std::vector<std::unique_ptr<FirmwareSink>> sinks;
+    for (int slot = 0; slot < pcsCount; ++slot)
+        sinks.push_back(
+            std::make_unique<FirmwareSink>(UniqueLoopbackAddress(slot), kFileSize,
+                                           std::vector<std::string>{"--read-rate", kReadRate}));
     environment.StoreAccessCode(FirmwareSink::kAccessCode);
-    UpdateWindow window(sink.Address(), UniqueLoopbackAddress(1));
-    window.GrantAccess(FirmwareSink::kAccessCode);
+    UpdateWindow window(sinks.front()->Address(), UniqueLoopbackAddress(pcsCount));
+    for (const auto& sink : sinks)
+        window.GrantAccessTo(sink->Address(), FirmwareSink::kAccessCode);
     window.ChooseFirmware(firmware);
 
     const std::vector<double> idle = RoundTrips(window.Widget(), trips);
@@ -63,6 +69,7 @@ int Run(int& argc, char** argv, int trips) {
     if (!window.TransferRunning())
         throw std::runtime_error("the transfer ended before the last round trip");
 
+    std::printf("PCS receiving at once: %d\n", pcsCount);
     Print("idle window", idle);
     Print("window during a transfer", streaming);
     std::printf("slowest round trip during a transfer: %.3f ms (goal: under 50 ms)\n",
@@ -77,7 +84,11 @@ int Run(int& argc, char** argv, int trips) {
 int main(int argc, char** argv) {
     std::signal(SIGPIPE, SIG_IGN);
     try {
-        return Run(argc, argv, argc > 1 ? std::stoi(argv[1]) : 300);
+        const int trips = argc > 1 ? std::stoi(argv[1]) : 300;
+        const int pcsCount = argc > 2 ? std::stoi(argv[2]) : 1;
+        if (pcsCount < 1 || pcsCount > 200)
+            throw std::invalid_argument("PCS must be 1 to 200");
+        return Run(argc, argv, trips, pcsCount);
     } catch (const std::exception& failure) {
         std::fprintf(stderr, "window-responsiveness: %s\n", failure.what());
         return 1;

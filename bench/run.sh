@@ -39,6 +39,7 @@ run access-code "$build/bench/access-code-check"
 run startup "$root/bench/startup.sh" "$build"
 run cli "$root/bench/cli-startup.sh" "$build"
 run window "$build/bench/window-responsiveness"
+run window32 "$build/bench/window-responsiveness" 300 32
 run stop "$root/bench/stop-latency.sh" "$build"
 run site "$root/bench/site-update.sh" "$build"
 run site64 "$root/bench/site-update.sh" "$build" 5 64 1 1.1
@@ -98,6 +99,10 @@ window_idle=$(figure window "idle window: median")
 window_busy=$(figure window "window during a transfer: median")
 window_slowest=$(figure window "slowest round trip during a transfer:")
 window_ratio=$(figure window "window responsiveness ratio:")
+window32_idle=$(figure window32 "idle window: median")
+window32_busy=$(figure window32 "window during a transfer: median")
+window32_slowest=$(figure window32 "slowest round trip during a transfer:")
+window32_ratio=$(figure window32 "window responsiveness ratio:")
 # stop during ...: median MS ms, slowest MS ms (...)
 read -r stop_handshake stop_handshake_slowest < <(awk '/^stop during a handshake:/ { print $6, $9 }' "$logs/stop.txt")
 read -r stop_final stop_final_slowest < <(awk '/^stop during the final/ { print $8, $11 }' "$logs/stop.txt")
@@ -120,6 +125,7 @@ Ratios of the stream, the batch exchange and the site are medians of each round'
 | Peak memory (VmHWM) of a 1 GiB transfer through the update session, each size in a process of its own | $large KiB | $small KiB (1 MiB transfer) | $memory_ratio ($growth KiB) | growth at most 2048 KiB: $(verdict "$growth" "<=" 2048) |
 | Peak memory of 8 streams of a 1 GiB file at once (8 PCS), in a process of its own | $eight KiB | $small KiB (one 1 MiB transfer) | $eight_ratio ($eight_growth KiB) | growth at most 4096 KiB: $(verdict "$eight_growth" "<=" 4096) |
 | Window responsiveness during a transfer to a PCS reading about 1 MB/s: round trip of an event posted to the window | $window_busy ms median, $window_slowest ms slowest | $window_idle ms median (the same window idle) | $window_ratio | at most 2.0: $(verdict "$window_ratio" "<=" 2.0); slowest under 50 ms: $(verdict "$window_slowest" "<" 50) |
+| Window responsiveness while 32 PCS receive at once, each reading about 1 MB/s | $window32_busy ms median, $window32_slowest ms slowest | $window32_idle ms median (the same window idle) | $window32_ratio | at most 2.0: $(verdict "$window32_ratio" "<=" 2.0) |
 | Stop latency: SIGINT to exit of \`kestrel-cli update\` during a handshake (silent PCS, five local addresses) | $stop_handshake ms median, $stop_handshake_slowest ms slowest | none | none | slowest under 200 ms: $(verdict "$stop_handshake_slowest" "<" 200) |
 | Stop latency: SIGINT to exit during the final-acknowledgement wait (PCS stopped reading) | $stop_final ms median, $stop_final_slowest ms slowest | none | none | slowest under 200 ms: $(verdict "$stop_final_slowest" "<" 200) |
 | Site of 8 PCS, 8 MiB each at about 2 MB/s, one \`kestrel-cli update\` for all eight | $site_all s | $site_one s (one PCS alone) | $site_ratio (streams alone: $site_streams) | at most 1.2: $(verdict "$site_ratio" "<=" 1.2) |
