@@ -80,7 +80,8 @@ INSTANTIATE_TEST_SUITE_P(
         SiteTextCase{"OrderKeptDuplicatesOnce",
                      "127.0.0.42, 127.0.0.40-42, 127.0.0.31,127.0.0.42",
                      {kA42, Ip(127, 0, 0, 40), Ip(127, 0, 0, 41), kA31},
-                     ""}));
+                     ""}),
+    RowName);
 
 INSTANTIATE_TEST_SUITE_P(
     NotUnderstood, SiteText,
