@@ -33,7 +33,8 @@ std::string ModelText(const std::optional<std::string>& model) {
 
 } // namespace
 
-PcsScan::PcsScan(PcsScanListener& listener) : m_listener(listener) {
+PcsScan::PcsScan(PcsScanListener& listener, ProbeLimits limits)
+    : m_listener(listener), m_limits(limits) {
     m_pace.setSingleShot(true);
     m_pace.setTimerType(Qt::PreciseTimer);
     QObject::connect(&m_pace, &QTimer::timeout, [this] { StartDue(); });
@@ -83,7 +84,7 @@ void PcsScan::StartOne(Probe& probe) {
     probe.pcs = m_addresses[m_next++];
     probe.started = Clock::now();
     probe.probe.Start(
-        probe.pcs, std::nullopt, kLimits,
+        probe.pcs, std::nullopt, m_limits,
         [this, &probe](const IdentityProbeResult& result) { OnProbed(probe, result); });
 }
 

@@ -20,7 +20,7 @@ public:
     static constexpr std::chrono::microseconds kBetweenConnections{5000};
     static constexpr ProbeLimits kLimits{std::chrono::seconds(1), std::chrono::seconds(1)};
 
-    explicit PcsScan(PcsScanListener& listener);
+    explicit PcsScan(PcsScanListener& listener, ProbeLimits limits = kLimits);
     PcsScan(const PcsScan&) = delete;
     PcsScan& operator=(const PcsScan&) = delete;
     ~PcsScan();
@@ -43,6 +43,7 @@ private:
     void Finish(bool stopped);
 
     PcsScanListener& m_listener;
+    ProbeLimits m_limits;
     std::vector<std::uint32_t> m_addresses;
     std::size_t m_next = 0;
     std::size_t m_done = 0;
