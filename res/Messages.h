@@ -156,6 +156,11 @@ inline constexpr const char* PcsAnswered = " PCS answered, ";
 inline constexpr const char* OfRightModel = " of the right model";
 inline constexpr const char* Scanning = "scanning: ";
 inline constexpr const char* ScanStopped = ", stopped";
+// The "Find PCS" dialog's table and box.
+inline constexpr const char* ColumnPcs = "PCS";
+inline constexpr const char* ColumnModel = "Model";
+inline constexpr const char* ColumnAnswerTime = "Answer time";
+inline constexpr const char* NotARange = "Not an address, range or block: ";
 } // namespace Scan
 
 // Why a PCS of a site update or write did not end as done, in the table's reason column.
