@@ -14,11 +14,16 @@ CProgressCtrl::~CProgressCtrl() {
     DestroyWindow();
 }
 
-BOOL CProgressCtrl::Create(DWORD, const RECT& rect, CWnd* parent, UINT controlId) {
+BOOL CProgressCtrl::Create(DWORD style, const RECT& rect, CWnd* parent, UINT controlId) {
+    return Create(style, rect, parent, controlId, "IDC_UPDATE_PROGRESS", "Update progress");
+}
+
+BOOL CProgressCtrl::Create(DWORD, const RECT& rect, CWnd* parent, UINT controlId, const char* name,
+                           const char* accessibleName) {
     auto* bar = new QProgressBar(parent ? parent->GetSafeHwnd() : nullptr);
-    bar->setObjectName(QStringLiteral("IDC_UPDATE_PROGRESS"));
+    bar->setObjectName(QString::fromUtf8(name));
     bar->setProperty("controlId", controlId);
-    bar->setAccessibleName(QStringLiteral("Update progress"));
+    bar->setAccessibleName(QString::fromUtf8(accessibleName));
     bar->setTextVisible(false);
     bar->setGeometry(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
     bar->show();

@@ -10,6 +10,9 @@ public:
     ~CProgressCtrl() override;
 
     BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT controlId);
+    // The same, for a bar other than the update's: its IDC_ name and what a screen reader says.
+    BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT controlId, const char* name,
+                const char* accessibleName);
     void SetRange64(std::int64_t lower, std::int64_t upper);
     void SetPos64(std::int64_t position);
     BOOL DestroyWindow();

@@ -46,6 +46,22 @@ constexpr ControlTemplate kAboutControls[] = {
     {IDOK, "IDOK", Button, "确定", 178, 7, 50, 14, DefaultButton, nullptr},
 };
 
+// The progress bar is made as the dialog opens, at the gap left for it above "Stop".
+constexpr ControlTemplate kFindPcsControls[] = {
+    {IDC_STATIC, "IDC_STATIC_FIND_RANGE", Label, "Range:", 7, 9, 30, 8, None, nullptr},
+    {IDC_FIND_RANGE, "IDC_FIND_RANGE", Edit, "", 40, 7, 150, 12, None, "Range"},
+    {IDC_FIND_SCAN, "IDC_FIND_SCAN", Button, "Scan", 196, 6, 57, 14, None, nullptr},
+    {IDC_FIND_RESULTS, "IDC_FIND_RESULTS", ControlKind::ListView, "", 7, 25, 246, 130, CheckBoxes,
+     "Results"},
+    {IDC_FIND_STOP, "IDC_FIND_STOP", Button, "Stop", 134, 179, 57, 14, Disabled, nullptr},
+    {IDC_FIND_ADD, "IDC_FIND_ADD", Button, "Add found", 196, 179, 57, 14, None, nullptr},
+};
+
+// Enter in the range scans it.
+constexpr EnterKeyRoute kFindPcsEnterRoutes[] = {
+    {IDC_FIND_RANGE, IDC_FIND_SCAN},
+};
+
 // The engineer types the code and presses Enter to send it.
 constexpr EnterKeyRoute kKestrelEnterRoutes[] = {
     {IDC_PASSWORD, IDC_SEND_PASSWORD},
@@ -67,6 +83,10 @@ const DialogTemplate kKestrelDialogTemplate{IDD_KESTREL_DIALOG,
 
 const DialogTemplate kAboutDialogTemplate{IDD_ABOUTBOX,   "关于 Kestrel",        "宋体", 9, 235, 55,
                                           kAboutControls, DialogKeys::EndDialog, {}};
+
+const DialogTemplate kFindPcsDialogTemplate{
+    IDD_FIND_PCS,          "Find PCS",         "宋体", 9, 260, 200, kFindPcsControls,
+    DialogKeys::EndDialog, kFindPcsEnterRoutes};
 
 std::string LoadStringResource(int stringId) {
     return stringId == IDS_ABOUTBOX ? "关于 Kestrel(&A)..." : std::string();
