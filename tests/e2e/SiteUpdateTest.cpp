@@ -6,8 +6,10 @@
 #include "SimulatedSite.h"
 #include "UniqueLoopbackAddress.h"
 #include "res/Messages.h"
+#include "session/SiteUpdate.h"
 
 #include <algorithm>
+#include <arpa/inet.h>
 #include <future>
 
 using namespace std::chrono_literals;
@@ -164,6 +166,89 @@ TEST_F(SiteUpdate, AnUpdateEndsWithItsOwnStreamWhileAnotherPcsIsGivenAccess) {
         15s));
     for (const PcsSimEvent& received : m_pcs->EventsNamed("firmware"))
         EXPECT_EQ(received.Get("pcs"), m_site[0]);
+}
+
+// The staged job itself, without a window: what it decides after each PCS's outcome.
+class SiteUpdateStages : public FirmwareUpdateFixture, private SiteUpdateListener {
+protected:
+    static std::uint32_t NetworkOrder(const std::string& address) {
+        in_addr parsed{};
+        ::inet_pton(AF_INET, address.c_str(), &parsed);
+        return parsed.s_addr;
+    }
+    void StartJob(SiteUpdateSettings settings, const std::vector<std::string>& perPcs) {
+        SimulatedSite site = StartSimulatedSite(3, 10, kAccessCode, perPcs);
+        m_site = site.addresses;
+        m_pcs = std::move(site.sim);
+        settings.serverAddress = NetworkOrder(UniqueLoopbackAddress(2));
+        SiteUpdateListener& listener = *this;
+        m_job = std::make_unique<::SiteUpdate>(listener, settings, m_journal);
+        auto firmware = std::make_shared<FirmwareImage>(MakeFirmware(256 * 1024).string());
+        bool hashed = false;
+        firmware->Hash([&hashed](FirmwareReading, const std::string&) { hashed = true; });
+        ASSERT_TRUE(WaitUntil([&] { return hashed; }, 10s));
+        std::vector<std::uint32_t> pcs;
+        for (const std::string& address : m_site)
+            pcs.push_back(NetworkOrder(address));
+        m_job->Run(pcs, kAccessCode, firmware);
+    }
+
+    JobJournal m_journal{"kestrel", [](const std::string&) {
+                         }};
+    std::unique_ptr<::SiteUpdate> m_job;
+    std::vector<std::string> m_site;
+    std::vector<SitePcsOutcome> m_outcomes;
+    std::optional<std::size_t> m_waitingOthers;
+    bool m_finished = false;
+
+private:
+    void OnServerStarted(ServerStartOutcome, std::uint32_t, bool) override {}
+    void OnCodeChecked(bool) override {}
+    void OnPeerRefused(std::uint32_t) override {}
+    void OnPhase(const SitePhaseReport&) override {}
+    void OnPcsText(std::uint32_t, const std::string&) override {}
+    void OnProgress(std::uint32_t, std::uint64_t) override {}
+    void OnOutcome(const SitePcsOutcome& outcome) override { m_outcomes.push_back(outcome); }
+    void OnFirstGroupDone(std::size_t others) override { m_waitingOthers = others; }
+    void OnFinished(const std::vector<SitePcsOutcome>&) override { m_finished = true; }
+};
+
+// The limit stops new contacts, not the PCS already under way: the first fails during its
+// stream, after the code it proved let the others' handshakes start.
+TEST_F(SiteUpdateStages, ThePcsUnderWayFinishWhenTheLimitIsReached) {
+    SiteUpdateSettings settings;
+    settings.failureLimit = 1;
+    ASSERT_NO_FATAL_FAILURE(
+        StartJob(settings, {"--for", UniqueLoopbackAddress(10), "--drop-after", "100000"}));
+    ASSERT_TRUE(WaitUntil([&] { return m_finished; }, 60s));
+    ASSERT_EQ(m_outcomes.size(), 3u);
+    for (const SitePcsOutcome& outcome : m_outcomes) {
+        const bool first = outcome.pcs == NetworkOrder(m_site[0]);
+        EXPECT_EQ(outcome.Succeeded(), !first) << m_site[first ? 0 : 1];
+        EXPECT_FALSE(outcome.notStarted);
+    }
+}
+
+// Held after the first group: a stop ends the others as not started, and a late go-on is
+// nothing.
+TEST_F(SiteUpdateStages, AStopWhileTheOthersWaitLeavesThemNotStarted) {
+    SiteUpdateSettings settings;
+    settings.firstGroup = 1;
+    settings.askAfterFirstGroup = true;
+    ASSERT_NO_FATAL_FAILURE(StartJob(settings, {}));
+    ASSERT_TRUE(WaitUntil([&] { return m_waitingOthers.has_value(); }, 60s));
+    EXPECT_EQ(*m_waitingOthers, 2u);
+    ASSERT_EQ(m_outcomes.size(), 1u);
+    EXPECT_TRUE(m_outcomes[0].Succeeded());
+    m_job->Stop();
+    m_job->Continue();
+    ASSERT_TRUE(m_finished);
+    ASSERT_EQ(m_outcomes.size(), 3u);
+    for (std::size_t index = 1; index < 3; ++index) {
+        ASSERT_TRUE(m_outcomes[index].notStarted) << m_site[index];
+        EXPECT_EQ(m_outcomes[index].notStarted->reason, NotStartedReason::Stopped);
+        EXPECT_FALSE(m_outcomes[index].handshake);
+    }
 }
 
 } // namespace
