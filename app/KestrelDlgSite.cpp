@@ -142,9 +142,16 @@ void CKestrelDlg::OnSiteHandshakeEnded(const SitePcsOutcome& outcome) {
 void CKestrelDlg::FinishSiteAccess() {
     if (m_bSiteCodeWrong)
         return;
-    if (m_siteAccessFailed.empty())
+    if (m_siteAccessFailed.empty()) {
         MessageBox(Messages::Site::AllGiven + std::to_string(m_sitePcs.size()) +
                    Messages::Site::AllGivenEnd);
-    else
-        MessageBox(SiteAccessFailures(m_siteAccessFailed));
+        return;
+    }
+    // In the table's order, whatever order the handshakes ended in.
+    std::vector<std::pair<std::string, std::string>> failed;
+    for (const std::uint32_t pcs : m_siteTable.Pcs())
+        for (const auto& one : m_siteAccessFailed)
+            if (one.first == Dotted(pcs))
+                failed.push_back(one);
+    MessageBox(SiteAccessFailures(failed));
 }

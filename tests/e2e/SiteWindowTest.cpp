@@ -130,6 +130,29 @@ TEST_F(SiteWindow, ARangeOfSixGetsAccessWithOnePressAndTheFourGivenAccessTakeFil
     EXPECT_EQ(Column(kOutcomeColumn).at(m_silent), "no access: refused");
     for (const std::string& pcs : Given())
         EXPECT_EQ(Column(kOutcomeColumn).at(pcs), "updated") << pcs;
+
+    // The two failed rows go with the Delete key; "Write to site" then writes to the four.
+    for (int row = 0; row < Table()->topLevelItemCount(); ++row) {
+        const std::string pcs = Table()->topLevelItem(row)->text(kPcsColumn).toStdString();
+        Table()->topLevelItem(row)->setSelected(pcs == m_otherModel || pcs == m_silent);
+    }
+    Table()->setFocus();
+    QTest::keyClick(Table(), Qt::Key_Delete);
+    ASSERT_EQ(Table()->topLevelItemCount(), 4);
+    std::filesystem::current_path(m_folder);
+    std::ofstream(m_folder / "default.ini", std::ios::binary) << "4096\n1\n4097\n2\n";
+    const std::size_t boxesBeforeWrite = BoxCount();
+    Press("Write to site");
+    ASSERT_TRUE(WaitUntil([&] { return BoxCount() > boxesBeforeWrite; }, 30s));
+    EXPECT_EQ(BoxTexts().back(), Messages::Site::WriteDone);
+    for (const std::string& pcs : Given())
+        EXPECT_EQ(Column(kOutcomeColumn).at(pcs), "written: 2 pairs") << pcs;
+    m_pcs->Stop();
+    std::map<std::string, int> written;
+    for (const PcsSimEvent& event : m_pcs->EventsNamed("register_written"))
+        ++written[event.Get("pcs")];
+    for (const std::string& pcs : Given())
+        EXPECT_EQ(written[pcs], 2) << pcs;
 }
 
 } // namespace
