@@ -17,6 +17,13 @@ struct KestrelDlgMessageMap {
         {IDC_START_SERVER, Notification::Clicked, &CKestrelDlg::OnBnClickedStartServer},
         {IDC_CONNECT, Notification::Clicked, &CKestrelDlg::OnBnClickedConnect},
         {IDC_BATCH_SETTING, Notification::Clicked, &CKestrelDlg::OnBnClickedBatchSetting},
+        {IDC_SITE_ADD, Notification::Clicked, &CKestrelDlg::OnBnClickedSiteAdd},
+        {IDC_SITE_REMOVE, Notification::Clicked, &CKestrelDlg::OnBnClickedSiteRemove},
+        {IDC_SITE_LIST, Notification::KeyDelete, &CKestrelDlg::OnBnClickedSiteRemove},
+        {IDC_SITE_CLEAR, Notification::Clicked, &CKestrelDlg::OnBnClickedSiteClear},
+        {IDC_FIND_PCS, Notification::Clicked, &CKestrelDlg::OnBnClickedFindPcs},
+        {IDC_WRITE_TO_SITE, Notification::Clicked, &CKestrelDlg::OnBnClickedWriteToSite},
+        {IDC_HISTORY, Notification::Clicked, &CKestrelDlg::OnBnClickedHistory},
     };
 };
 
@@ -34,12 +41,15 @@ void CKestrelDlg::DoDataExchange(CDataExchange* pDX) {
     DDX_Control(pDX, IDC_SERVER_IP, m_ipServer);
     DDX_Control(pDX, IDC_MESSAGES, m_listMessages.Control());
     DDX_Control(pDX, IDC_BATCH_PCS_IP, m_ipBatchPcs);
+    DDX_Control(pDX, IDC_SITE_LIST, m_siteTable.Control());
+    DDX_Control(pDX, IDC_WAIT_BACK_TIME, m_spinWaitBack);
 }
 
 BOOL CKestrelDlg::OnInitDialog() {
     CDialog::OnInitDialog();
     AppendAboutCommand();
     CreateSessions();
+    InitSiteGroup();
     SetIcon(m_hIcon, TRUE);
     SetIcon(m_hIcon, FALSE);
     GetDlgItem(IDC_UPDATE_NOW)->EnableWindow(FALSE);
@@ -64,6 +74,7 @@ void CKestrelDlg::CreateSessions() {
         updateListener, settings, m_jobJournal,
         [this](const sockaddr_in& peer) { return IsUpdatePeer(peer); });
     m_siteWrite = std::make_unique<SiteWrite>(batchListener, BatchLimits{}, m_jobJournal);
+    m_siteWriteAll = std::make_unique<SiteWrite>(m_siteWriteRows, BatchLimits{}, m_jobJournal);
     // A stop from outside takes the close box's way: every run and transfer stops and is
     // recorded before the program ends.
     m_stopSignals = std::make_unique<StopSignals>([this](int) { PerformSysCommand(SC_CLOSE); });
@@ -92,6 +103,7 @@ void CKestrelDlg::OnCancel() {
     if (m_firmwareImage)
         m_firmwareImage->StopHashing();
     m_siteWrite->Stop();
+    m_siteWriteAll->Stop();
     m_siteUpdate->Stop();
     CDialog::OnCancel();
 }

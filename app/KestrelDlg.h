@@ -3,11 +3,14 @@
 #pragma once
 
 #include "app/MessageList.h"
+#include "app/SiteTable.h"
+#include "app/SiteWriteRows.h"
 #include "app/WindowJournal.h"
 #include "platform/Dialog.h"
 #include "platform/FirmwareImage.h"
 #include "platform/IpAddressCtrl.h"
 #include "platform/ProgressCtrl.h"
+#include "platform/SpinButtonCtrl.h"
 #include "platform/StopSignals.h"
 #include "session/JobFile.h"
 #include "session/SiteUpdate.h"
@@ -44,6 +47,8 @@ public:
     CIPAddressCtrl m_ipServer;
     CIPAddressCtrl m_ipBatchPcs;
     MessageList m_listMessages;
+    SiteTable m_siteTable;
+    CSpinButtonCtrl m_spinWaitBack;
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
@@ -62,6 +67,12 @@ private:
     void OnBnClickedStartServer();
     void OnBnClickedConnect();
     void OnBnClickedBatchSetting();
+    void OnBnClickedSiteAdd();
+    void OnBnClickedSiteRemove();
+    void OnBnClickedSiteClear();
+    void OnBnClickedFindPcs();
+    void OnBnClickedWriteToSite();
+    void OnBnClickedHistory();
 
     // The site update's reports.
     void OnServerStarted(ServerStartOutcome outcome, std::uint32_t local, bool moving) override;
@@ -73,6 +84,16 @@ private:
     void OnOutcome(const SitePcsOutcome& outcome) override;
     void OnFinished(const std::vector<SitePcsOutcome>& outcomes) override;
     void OnHandshakeEnded(const HandshakeOutcome& outcome);
+    // A site's access run: the rows move, and one box ends it.
+    std::vector<std::uint32_t> StartSiteAccess();
+    void OnSitePhase(const SitePhaseReport& report);
+    void OnSiteHandshakeEnded(const SitePcsOutcome& outcome);
+    void FinishSiteAccess();
+    bool IsSitePcs(std::uint32_t pcs) const { return m_sitePcs.count(pcs) != 0; }
+    bool IsSiteBusy() const;
+    void OnSiteWriteEnded(const std::vector<PcsWriteOutcome>& outcomes);
+    // The wait-back time when "Wait for each PCS to come back" is ticked.
+    std::optional<std::chrono::milliseconds> WaitBack() const;
 
     // The batch group's reports: a link, then a run of one PCS.
     void OnListRejected(const BatchRunOutcome& outcome) override;
@@ -95,9 +116,13 @@ private:
     void ReportTransferOutcome(const PcsTransferOutcome& outcome);
     void EnableBatchControls(bool enable);
     void AppendAboutCommand();
+    void InitSiteGroup();
 
     std::unique_ptr<SiteUpdate> m_siteUpdate;
     std::unique_ptr<SiteWrite> m_siteWrite;
+    // "Write to site": each PCS of the table over a link of its own, apart from the batch link.
+    SiteWriteRows m_siteWriteRows{m_siteTable};
+    std::unique_ptr<SiteWrite> m_siteWriteAll;
     // SIGTERM, SIGINT and SIGHUP close the window as its close box does.
     std::unique_ptr<StopSignals> m_stopSignals;
     std::unique_ptr<CProgressCtrl> m_progress;
@@ -116,4 +141,10 @@ private:
     std::size_t m_streams = 0;
     std::set<std::uint32_t> m_streaming;
     std::vector<PcsTransferOutcome> m_transfers;
+    // The PCS of the site's last access run, those whose handshake has not ended yet, and those
+    // given no access with why.
+    std::set<std::uint32_t> m_sitePcs;
+    std::set<std::uint32_t> m_siteAccessPending;
+    std::vector<std::pair<std::string, std::string>> m_siteAccessFailed;
+    bool m_bSiteCodeWrong = false;
 };

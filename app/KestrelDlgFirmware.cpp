@@ -114,6 +114,7 @@ void CKestrelDlg::SendFirmware() {
     m_bSendWhenRead = false;
     ShowProgressBar(static_cast<std::uint64_t>(m_firmwareImage->Size()));
     m_streams = 0;
+    m_siteUpdate->SetWaitBack(WaitBack());
     if (m_siteUpdate->StartUpdate(m_firmwareImage))
         return;
     // No PCS was given access.
@@ -131,6 +132,8 @@ void CKestrelDlg::ShowProgressBar(std::uint64_t length) {
 // One bar for every PCS: it shows the one furthest behind among those still receiving.
 void CKestrelDlg::OnProgress(std::uint32_t pcs, std::uint64_t acknowledged) {
     m_acknowledged[pcs] = acknowledged;
+    if (IsSitePcs(pcs))
+        m_siteTable.SetProgress(pcs, acknowledged);
     const auto least = std::min_element(
         m_acknowledged.begin(), m_acknowledged.end(),
         [](const auto& left, const auto& right) { return left.second < right.second; });
@@ -140,10 +143,14 @@ void CKestrelDlg::OnProgress(std::uint32_t pcs, std::uint64_t acknowledged) {
 
 void CKestrelDlg::OnOutcome(const SitePcsOutcome& outcome) {
     if (!outcome.transfer) {
-        if (outcome.handshake)
+        if (IsSitePcs(outcome.pcs))
+            OnSiteHandshakeEnded(outcome);
+        else if (outcome.handshake)
             OnHandshakeEnded(*outcome.handshake);
         return;
     }
+    if (IsSitePcs(outcome.pcs))
+        m_siteTable.ShowEnding(outcome);
     // A PCS given access but not sent to ends too when the window closes.
     if (m_streaming.erase(outcome.pcs) == 0)
         return;

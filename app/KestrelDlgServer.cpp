@@ -3,7 +3,6 @@
 #include "app/KestrelDlg.h"
 #include "platform/AsyncSocket.h"
 #include "platform/SecretMemory.h"
-#include "platform/WinApp.h"
 #include "res/HandshakeEndingWords.h"
 #include "res/Messages.h"
 #include "res/ServerStartWords.h"
@@ -39,21 +38,39 @@ void CKestrelDlg::OnBnClickedSendPassword() {
     if (!IsAccessArmed())
         return;
     m_strPassword = GetDlgItem(IDC_PASSWORD)->GetWindowText();
-    DWORD pcs = 0;
-    m_ipPcs.GetAddress(pcs);
+    // With the site table empty the one PCS of "PCS IP" is given access, as ever.
+    std::vector<std::uint32_t> pcs;
+    if (m_siteTable.Empty()) {
+        DWORD typed = 0;
+        m_ipPcs.GetAddress(typed);
+        m_sitePcs.clear();
+        pcs = {NetworkOrderFromControlValue(typed)};
+    } else {
+        pcs = StartSiteAccess();
+    }
     m_siteUpdate->SetRecordedFirmware(ChosenFirmware());
-    m_siteUpdate->GiveAccess({NetworkOrderFromControlValue(pcs)}, m_strPassword);
+    m_siteUpdate->GiveAccess(pcs, m_strPassword);
     // The job holds the code now; the window keeps no copy.
     WipeSecret(m_strPassword);
 }
 
+// A site's wrong code has its box once here; no PCS of it was contacted.
 void CKestrelDlg::OnCodeChecked(bool matches) {
     if (matches)
         GetDlgItem(IDC_CHOOSE_FIRMWARE)->EnableWindow(TRUE);
+    else if (!m_sitePcs.empty() && !m_bSiteCodeWrong) {
+        m_bSiteCodeWrong = true;
+        MessageBox(Messages::WrongPassword);
+    }
 }
 
 void CKestrelDlg::OnPhase(const SitePhaseReport& report) {
     const Octets octets = OctetsFromNetworkOrder(report.local);
+    if (IsSitePcs(report.pcs) && report.phase != SitePhase::ServerMoving) {
+        OnSitePhase(report);
+        if (report.phase != SitePhase::Receiving)
+            return;
+    }
     switch (report.phase) {
     case SitePhase::ServerMoving:
         m_ipServer.SetAddress(octets[0], octets[1], octets[2], octets[3]);
@@ -82,16 +99,10 @@ void CKestrelDlg::OnPhase(const SitePhaseReport& report) {
     }
 }
 
-// The record is written before the box, which waits, and before an ending that ends the
-// program.
+// The record is written before the box, which waits. A search that found no adapter reaching
+// the right PCS keeps the window, the update server and the access given to other PCS.
 void CKestrelDlg::OnHandshakeEnded(const HandshakeOutcome& outcome) {
-    // The search for an adapter that reaches the right PCS ends the program when it fails.
     const HandshakeEndingWords words = WordsFor(outcome.ending);
     if (*words.window != '\0')
         MessageBox(words.window);
-    if (!words.windowExit)
-        return;
-    // The other PCS of the job end as stopped, with their records, before the program does.
-    m_siteUpdate->Stop();
-    AfxEndProcess(*words.windowExit);
 }

@@ -22,14 +22,6 @@ HandshakeEndingWords NoAccess(const char* window, const char* cli, const char* r
             .exitStatus = kExitFailed};
 }
 
-// The search for an adapter that reaches the right PCS ends the program when it fails.
-HandshakeEndingWords SearchFailed(const char* window, const char* cli, const char* reason,
-                                  HandshakeDetail detail = HandshakeDetail::None) {
-    HandshakeEndingWords words = NoAccess(window, cli, reason, detail);
-    words.windowExit = 0;
-    return words;
-}
-
 } // namespace
 
 HandshakeEndingWords WordsFor(HandshakeEnding ending) {
@@ -48,14 +40,13 @@ HandshakeEndingWords WordsFor(HandshakeEnding ending) {
         return NoAccess(Messages::HandshakeTimeout, Cli::ConnectionRefused,
                         Messages::Reason::Refused);
     case HandshakeEnding::NoAdapterMatched:
-        return SearchFailed(Messages::ServerIpCheckFailed, Cli::NoIdentity,
-                            Messages::Reason::WrongModel, HandshakeDetail::Model);
+        return NoAccess(Messages::ServerIpCheckFailed, Cli::NoIdentity,
+                        Messages::Reason::WrongModel, HandshakeDetail::Model);
     case HandshakeEnding::SearchPastLastAdapter:
-        return SearchFailed(Messages::WirelessErr3, Cli::NoAdapterReached,
-                            Messages::Reason::NoAdapter);
+        return NoAccess(Messages::WirelessErr3, Cli::NoAdapterReached, Messages::Reason::NoAdapter);
     case HandshakeEnding::AdapterAddressZero:
-        return SearchFailed(Messages::WirelessErr1, Cli::AdapterAddressZero,
-                            Messages::Reason::NoAdapter);
+        return NoAccess(Messages::WirelessErr1, Cli::AdapterAddressZero,
+                        Messages::Reason::NoAdapter);
     case HandshakeEnding::ServerNotListening: {
         // The server said why itself, in the window's box and the command line's line; the
         // record keeps what the window's box said.

@@ -4,8 +4,6 @@
 
 #include "modbus/HandshakeOutcome.h"
 
-#include <optional>
-
 // What the command line says after a handshake's words.
 enum class HandshakeDetail {
     None,
@@ -17,8 +15,6 @@ struct HandshakeEndingWords {
     // The window's box; empty for an ending that shows nothing more (a stop, a server that
     // said why itself). A refusal reads as the wait that the original made of it.
     const char* window = "";
-    // The window ends the program with this status after the box.
-    std::optional<int> windowExit = std::nullopt;
     // Empty where the command line says nothing.
     const char* cli = "";
     HandshakeDetail detail = HandshakeDetail::None;

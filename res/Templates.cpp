@@ -37,6 +37,28 @@ constexpr ControlTemplate kKestrelControls[] = {
     {IDC_CONNECT, "IDC_CONNECT", Button, "Connect", 305, 103, 61, 20, None, nullptr},
     {IDC_BATCH_SETTING, "IDC_BATCH_SETTING", Button, "Batch setting", 305, 143, 61, 20, Disabled,
      nullptr},
+    {IDC_SITE_LIST, "IDC_SITE_LIST", ControlKind::ListView, "", 6, 240, 378, 78,
+     GrowRight | GrowDown, "Site"},
+    {IDC_SITE_ADDRESSES, "IDC_SITE_ADDRESSES", Edit, "", 6, 323, 170, 14, GrowRight | MoveDown,
+     "Site addresses"},
+    {IDC_SITE_ADD, "IDC_SITE_ADD", Button, "Add", 180, 323, 40, 14, MoveRight | MoveDown, nullptr},
+    {IDC_SITE_REMOVE, "IDC_SITE_REMOVE", Button, "Remove", 224, 323, 44, 14, MoveRight | MoveDown,
+     nullptr},
+    {IDC_SITE_CLEAR, "IDC_SITE_CLEAR", Button, "Clear", 272, 323, 44, 14, MoveRight | MoveDown,
+     nullptr},
+    {IDC_FIND_PCS, "IDC_FIND_PCS", Button, "Find PCS…", 320, 323, 64, 14, MoveRight | MoveDown,
+     nullptr},
+    {IDC_WAIT_BACK, "IDC_WAIT_BACK", ControlKind::CheckBox, "Wait for each PCS to come back", 6,
+     342, 124, 12, MoveDown, nullptr},
+    {IDC_WAIT_BACK_TIME, "IDC_WAIT_BACK_TIME", ControlKind::SpinEdit, "", 132, 341, 40, 14,
+     MoveDown, "Wait-back time"},
+    {IDC_STATIC, "IDC_STATIC_WAIT_BACK_UNIT", Label, "s", 175, 341, 10, 14,
+     CenterVertically | MoveDown, nullptr},
+    {IDC_WRITE_TO_SITE, "IDC_WRITE_TO_SITE", Button, "Write to site", 252, 341, 64, 14,
+     MoveRight | MoveDown, nullptr},
+    {IDC_HISTORY, "IDC_HISTORY", Button, "History…", 320, 341, 64, 14, MoveRight | MoveDown,
+     nullptr},
+    {IDC_STATIC, "IDC_STATIC_SITE", Group, "Site", 0, 228, 390, 132, GrowRight | GrowDown, nullptr},
 };
 
 constexpr ControlTemplate kAboutControls[] = {
@@ -65,6 +87,7 @@ constexpr EnterKeyRoute kFindPcsEnterRoutes[] = {
 // The engineer types the code and presses Enter to send it.
 constexpr EnterKeyRoute kKestrelEnterRoutes[] = {
     {IDC_PASSWORD, IDC_SEND_PASSWORD},
+    {IDC_SITE_ADDRESSES, IDC_SITE_ADD},
 };
 
 } // namespace
@@ -76,7 +99,7 @@ const DialogTemplate kKestrelDialogTemplate{IDD_KESTREL_DIALOG,
                                             "宋体",
                                             9,
                                             391,
-                                            231,
+                                            364,
                                             kKestrelControls,
                                             DialogKeys::KeepOpen,
                                             kKestrelEnterRoutes};

@@ -21,6 +21,16 @@ inline constexpr int IDC_MESSAGES = 1013;
 inline constexpr int IDC_BATCH_PCS_IP = 1015;
 inline constexpr int IDC_CONNECT = 1016;
 inline constexpr int IDC_BATCH_SETTING = 1017;
+inline constexpr int IDC_SITE_LIST = 1020;
+inline constexpr int IDC_SITE_ADDRESSES = 1021;
+inline constexpr int IDC_SITE_ADD = 1022;
+inline constexpr int IDC_SITE_REMOVE = 1023;
+inline constexpr int IDC_SITE_CLEAR = 1024;
+inline constexpr int IDC_FIND_PCS = 1025;
+inline constexpr int IDC_WAIT_BACK = 1026;
+inline constexpr int IDC_WAIT_BACK_TIME = 1027;
+inline constexpr int IDC_WRITE_TO_SITE = 1028;
+inline constexpr int IDC_HISTORY = 1029;
 // The "Find PCS" dialog.
 inline constexpr int IDC_FIND_RANGE = 1100;
 inline constexpr int IDC_FIND_SCAN = 1101;

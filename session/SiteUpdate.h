@@ -61,6 +61,8 @@ public:
     // Streams to every PCS of the job given access, at once, whether connected back or not.
     // False when none was.
     bool StartUpdate(std::shared_ptr<const FirmwareImage> firmware);
+    // How long the streams started from now on watch their PCS come back; none: not watched.
+    void SetWaitBack(std::optional<std::chrono::milliseconds> wait) { m_settings.waitBack = wait; }
     // The file the records of PCS given no access name, until an update names its own.
     void SetRecordedFirmware(JobFile firmware) { m_recorded = std::move(firmware); }
 

@@ -1,8 +1,10 @@
 // The access handshake through the main window: a wrong password, a PCS that does not
-// answer, and the searches that end the program.
+// answer, and the searches that find no usable address.
 #include "FirmwareUpdateFixture.h"
 
+#include "SimulatedSite.h"
 #include "UniqueLoopbackAddress.h"
+#include "journal/JournalLine.h"
 #include "res/Messages.h"
 
 #include <algorithm>
@@ -10,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <ostream>
 #include <string_view>
@@ -101,30 +104,34 @@ std::string EscapedForRegex(const std::string& text) {
     return escaped;
 }
 
-// Searches that find no usable address end the program with status 0 right after their box.
-// They run in a child process that starts the test again from the beginning, so the
-// simulator is started within the statement only and has a short life of its own.
+// Searches that find no usable address show their box and keep the window: the run ends, the
+// update server stays, and "Send password" is armed again. They run in a child process that
+// starts the test again from the beginning and ends with kWindowKept once that is seen, so a
+// window that ended the program itself ends the child with another status.
 class HandshakeEndDeathTest : public FirmwareUpdateFixture {
 protected:
-    void RunHandshakeUntilTheProgramEnds(std::vector<std::string> pcsOptions,
-                                         const std::vector<std::string>& localAddresses) {
-        m_onBox = [this, localAddresses](const MessageBoxRecord& box) {
-            if (box.text == Messages::ServerEstablished)
-                return;
-            m_pcs->Stop();
-            std::fprintf(stderr, "identity asked from: %s\nbox: %s\n",
-                         AskedPositions(localAddresses).c_str(), box.text.c_str());
-            RemoveFoldersOfThisProcess();
-        };
+    static constexpr int kWindowKept = 3;
+
+    void RunHandshakeUntilItEnds(std::vector<std::string> pcsOptions,
+                                 const std::vector<std::string>& localAddresses) {
         pcsOptions.insert(pcsOptions.end(), {"--lifetime", "30"});
         StartPcs(pcsOptions);
         OpenWindow(localAddresses);
         StartServer();
         SendPassword(kAccessCode);
-        WaitUntil([] { return false; }, 20s);
+        WaitUntil([this] { return BoxTexts().size() > 1 && m_dialog->IsAccessArmed(); }, 20s);
+        m_pcs->Stop();
+        const bool kept = Window()->isVisible() && !IsEnabled("IDC_START_SERVER") &&
+                          IsEnabled("IDC_SEND_PASSWORD");
+        std::fprintf(stderr, "identity asked from: %s\nbox: %s\nwindow kept: %s\n",
+                     AskedPositions(localAddresses).c_str(), BoxTexts().back().c_str(),
+                     kept ? "yes" : "no");
+        RemoveFoldersOfThisProcess();
+        std::fflush(nullptr);
+        std::_Exit(kWindowKept);
     }
 
-    // The program ends without any clean-up of its own.
+    // The child ends without any clean-up of its own.
     void RemoveFoldersOfThisProcess() const {
         std::filesystem::remove_all(m_folder);
         if (const char* settings = std::getenv("XDG_CONFIG_HOME"))
@@ -146,7 +153,8 @@ protected:
     }
 
     static std::string EndsWith(const std::string& positions, const char* box) {
-        return "identity asked from: " + positions + "\nbox: " + EscapedForRegex(box) + "\n$";
+        return "identity asked from: " + positions + "\nbox: " + EscapedForRegex(box) +
+               "\nwindow kept: yes\n$";
     }
 };
 
@@ -154,21 +162,68 @@ TEST_F(HandshakeEndDeathTest, SixAddressesReachingAnotherDeviceEndAfterTheFifthW
     std::vector<std::string> local;
     for (int slot = 30; slot < 36; ++slot)
         local.push_back(UniqueLoopbackAddress(slot));
-    EXPECT_EXIT(RunHandshakeUntilTheProgramEnds({"--identity", "XYZ999"}, local),
-                ::testing::ExitedWithCode(0), EndsWith("0 1 2 3 4", Messages::WirelessErr3));
+    EXPECT_EXIT(RunHandshakeUntilItEnds({"--identity", "XYZ999"}, local),
+                ::testing::ExitedWithCode(kWindowKept),
+                EndsWith("0 1 2 3 4", Messages::WirelessErr3));
 }
 
 TEST_F(HandshakeEndDeathTest, TwoAddressesReachingAnotherDeviceFailTheServerAddressCheck) {
     const std::vector<std::string> local{UniqueLoopbackAddress(40), UniqueLoopbackAddress(41)};
-    EXPECT_EXIT(RunHandshakeUntilTheProgramEnds({"--identity", "XYZ999"}, local),
-                ::testing::ExitedWithCode(0), EndsWith("0 1", Messages::ServerIpCheckFailed));
+    EXPECT_EXIT(RunHandshakeUntilItEnds({"--identity", "XYZ999"}, local),
+                ::testing::ExitedWithCode(kWindowKept),
+                EndsWith("0 1", Messages::ServerIpCheckFailed));
 }
 
 TEST_F(HandshakeEndDeathTest, AMatchOnAnAddressWithFirstOctetZeroEndsWithErr1) {
     // 0.0.0.0 binds to every address: that attempt leaves from the default source and matches.
     const std::vector<std::string> local{UniqueLoopbackAddress(50), "0.0.0.0"};
-    EXPECT_EXIT(RunHandshakeUntilTheProgramEnds({"--identity-for", local[0] + "=XYZ999"}, local),
-                ::testing::ExitedWithCode(0), EndsWith("0 other", Messages::WirelessErr1));
+    EXPECT_EXIT(RunHandshakeUntilItEnds({"--identity-for", local[0] + "=XYZ999"}, local),
+                ::testing::ExitedWithCode(kWindowKept),
+                EndsWith("0 other", Messages::WirelessErr1));
+}
+
+// A PCS of another model given no access after one of the same site was: the update server and
+// that grant stay, the update reaches the PCS given access, and the failure is recorded.
+class AccessKeptDeathTest : public HandshakeEndDeathTest {
+protected:
+    void GrantOneThenFailTheOther() {
+        const std::string other = UniqueLoopbackAddress(21);
+        SimulatedSite site =
+            StartSimulatedSite(2, 20, kAccessCode, {"--for", other, "--identity", "XYZ999"});
+        m_pcs = std::move(site.sim);
+        m_pcsAddress = site.addresses.front();
+        OpenWindow({UniqueLoopbackAddress(2)});
+        StartServer();
+        GrantAccess();
+        SetAddressText("IDC_PCS_IP", other);
+        SendPasswordUntilBox(kAccessCode, Messages::ServerIpCheckFailed);
+        const std::filesystem::path firmware = MakeFirmware(70000);
+        ChooseFirmware(firmware);
+        UpdateNow();
+        const std::optional<PcsSimEvent> received = WaitForWholeFile(*m_pcs, m_pcsAddress, 70000);
+        const bool updated = received && received->Get("sha256") == Sha256Of(firmware);
+        std::fprintf(stderr, "granted PCS updated: %s\nrecorded: %s\n", updated ? "yes" : "no",
+                     RecordOf(other).c_str());
+        RemoveFoldersOfThisProcess();
+        std::fflush(nullptr);
+        std::_Exit(kWindowKept);
+    }
+
+    // "outcome message" of the record's line for this PCS.
+    std::string RecordOf(const std::string& pcs) const {
+        std::ifstream file(m_folder / "state" / "Kestrel" / "journal.jsonl");
+        for (std::string line; std::getline(file, line);)
+            if (const auto parsed = ParseJournalLine(line).record;
+                parsed && parsed->pcsAddress == pcs)
+                return parsed->outcome + " " + parsed->message;
+        return "none";
+    }
+};
+
+TEST_F(AccessKeptDeathTest, APcsOfAnotherModelLeavesTheServerAndTheGrantOfTheOtherPcs) {
+    EXPECT_EXIT(GrantOneThenFailTheOther(), ::testing::ExitedWithCode(kWindowKept),
+                "granted PCS updated: yes\nrecorded: failed " +
+                    EscapedForRegex(Messages::ServerIpCheckFailed) + "\n$");
 }
 
 } // namespace

@@ -144,8 +144,6 @@ TEST(OutcomeWords, EveryHandshakeEndingIsSaidAndRecordedAlike) {
             << name;
         EXPECT_EQ(std::string(row.word).empty(), std::string(row.journalWord).empty()) << name;
         EXPECT_EQ(row.exitStatus == kExitFailed, !std::string(row.journalWord).empty()) << name;
-        EXPECT_TRUE(!row.windowExit || *row.window != '\0')
-            << name << ": the program ends after a box";
         ExpectStatusOfWord(row.journalWord, row.exitStatus, name);
     }
 }

@@ -22,9 +22,12 @@ namespace {
 
 // Every control with an id, in template order.
 const std::vector<std::string> kTemplateOrder = {
-    "IDC_START_SERVER",    "IDC_PCS_IP",       "IDC_PASSWORD",      "IDC_SEND_PASSWORD",
-    "IDC_CHOOSE_FIRMWARE", "IDC_UPDATE_NOW",   "IDC_FIRMWARE_PATH", "IDC_SERVER_IP",
-    "IDC_MESSAGES",        "IDC_BATCH_PCS_IP", "IDC_CONNECT",       "IDC_BATCH_SETTING",
+    "IDC_START_SERVER",    "IDC_PCS_IP",         "IDC_PASSWORD",      "IDC_SEND_PASSWORD",
+    "IDC_CHOOSE_FIRMWARE", "IDC_UPDATE_NOW",     "IDC_FIRMWARE_PATH", "IDC_SERVER_IP",
+    "IDC_MESSAGES",        "IDC_BATCH_PCS_IP",   "IDC_CONNECT",       "IDC_BATCH_SETTING",
+    "IDC_SITE_LIST",       "IDC_SITE_ADDRESSES", "IDC_SITE_ADD",      "IDC_SITE_REMOVE",
+    "IDC_SITE_CLEAR",      "IDC_FIND_PCS",       "IDC_WAIT_BACK",     "IDC_WAIT_BACK_TIME",
+    "IDC_WRITE_TO_SITE",   "IDC_HISTORY",
 };
 
 class Keyboard : public DialogTest {
@@ -124,7 +127,9 @@ TEST_F(Keyboard, TabAndShiftTabFollowTheTemplateOrderOverEveryUsableControl) {
         {"at start-up",
          [] {},
          {"IDC_START_SERVER", "IDC_PCS_IP", "IDC_FIRMWARE_PATH", "IDC_SERVER_IP", "IDC_MESSAGES",
-          "IDC_BATCH_PCS_IP", "IDC_CONNECT"}},
+          "IDC_BATCH_PCS_IP", "IDC_CONNECT", "IDC_SITE_LIST", "IDC_SITE_ADDRESSES", "IDC_SITE_ADD",
+          "IDC_SITE_REMOVE", "IDC_SITE_CLEAR", "IDC_FIND_PCS", "IDC_WAIT_BACK",
+          "IDC_WAIT_BACK_TIME", "IDC_WRITE_TO_SITE", "IDC_HISTORY"}},
         {"every control usable",
          [&] {
              for (const std::string& name : kTemplateOrder)
