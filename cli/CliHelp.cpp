@@ -26,7 +26,10 @@ const Topic kTopics[] = {
      "input) and sends FIRMWARE to each PCS when it connects back.\n"},
     {CliCommand::Journal, "journal [OPTIONS]",
      "Shows the service record of past updates and batch runs, oldest first, from\n"
-     "$XDG_STATE_HOME/Kestrel/journal.jsonl (~/.local/state when unset).\n"},
+     "$XDG_STATE_HOME/Kestrel/journal.jsonl (~/.local/state when unset). With --latest,\n"
+     "one line per PCS: the last firmware it took whole (file, SHA-256, time, user, front\n"
+     "end, whether it came back) and any update tried on it since. --sha256 takes the first\n"
+     "8 or more digits; with --latest the filters ask which PCS has that firmware now.\n"},
 };
 
 std::string OptionLine(const QCommandLineOption& option) {

@@ -17,10 +17,12 @@ std::vector<Scope> Scopes(const CliOptions& options) {
     return {{&options.serverIp, {CliCommand::Check, CliCommand::Update}},
             {&options.wait, {CliCommand::Update}},
             {&options.stallTimeout, {CliCommand::Update}},
-            {&options.sha256, {CliCommand::Update}},
+            {&options.sha256, {CliCommand::Update, CliCommand::Journal}},
             {&options.waitBack, {CliCommand::Update}},
             {&options.since, {CliCommand::Journal}},
             {&options.pcs, {CliCommand::Journal}},
+            {&options.latest, {CliCommand::Journal}},
+            {&options.firmware, {CliCommand::Journal}},
             {&options.dryRun, {CliCommand::Write}}};
 }
 
@@ -45,7 +47,8 @@ const CliOptions& TheCliOptions() {
 void DescribeCliOptions(QCommandLineParser& parser) {
     const CliOptions& o = TheCliOptions();
     parser.addOptions({o.json, o.quiet, o.verbose, o.timeout, o.serverIp, o.wait, o.stallTimeout,
-                       o.sha256, o.waitBack, o.since, o.pcs, o.dryRun, o.help, o.version});
+                       o.sha256, o.waitBack, o.since, o.pcs, o.latest, o.firmware, o.dryRun, o.help,
+                       o.version});
 }
 
 std::vector<const QCommandLineOption*> OptionsOf(std::optional<CliCommand> command) {

@@ -30,5 +30,6 @@ struct CliRequest {
     bool dryRun = false;               // write: check the list, write nothing
     // update: how long to watch each PCS that took the whole file restart and come back.
     std::optional<std::chrono::seconds> waitBack;
-    JournalQuery journalQuery; // journal: which records
+    JournalQuery journalQuery;  // journal: which records
+    bool journalLatest = false; // journal: each PCS's last firmware delivered
 };

@@ -58,6 +58,11 @@ TEST(CliArguments, UsageErrorsGiveOneLineReasons) {
         {{"update", "127.0.0.2", "fw.bin", "--server-ip", "host"}, "--server-ip"},
         {{"update", "127.0.0.2", "fw.bin", "--sha256", "abc"}, "--sha256"},
         {{"update", "127.0.0.2", "fw.bin", "--sha256", kUpperDigest}, "--sha256"},
+        {{"journal", "--sha256", "7edcf76"}, "--sha256 needs 8 to 64 hexadecimal digits"},
+        {{"journal", "--sha256", "7edcf76z"}, "--sha256 needs 8 to 64 hexadecimal digits"},
+        {{"journal", "--firmware", "fw/"}, "--firmware needs a file name"},
+        {{"update", "127.0.0.2", "fw.bin", "--latest"}, "--latest belongs to journal"},
+        {{"write", "127.0.0.2", "--firmware", "fw.bin"}, "--firmware belongs to journal"},
         {{"check", "127.0.0.2", "--timeout", "-1"}, "--timeout"},
         {{"check", "127.0.0.2", "--wait", "5"}, "--wait belongs to update"},
         {{"write", "127.0.0.2", "--server-ip", "127.0.0.3"},
@@ -160,6 +165,16 @@ TEST(CliArguments, OptionsLandInTheRequest) {
     EXPECT_EQ(update.wait, std::chrono::seconds(5));
     EXPECT_EQ(update.stallTimeout, std::chrono::seconds(90));
     EXPECT_EQ(update.sha256, "abcdef0123456789abcdef0123456789abcdef0123456789abcdef0123456789");
+    // The journal takes the start of a digest and a file given with its folder.
+    const CliRequest journal = RequestOf(ParseCliArguments(
+        Arguments({"journal", "--latest", "--sha256", "7EDCF761", "--firmware",
+                   "/srv/firmware/pcs-fw-2.4.bin", "--pcs", "127.0.0.2", "--json"})));
+    EXPECT_TRUE(journal.journalLatest);
+    EXPECT_TRUE(journal.json);
+    EXPECT_FALSE(journal.sha256);
+    EXPECT_EQ(journal.journalQuery.sha256Prefix, "7edcf761");
+    EXPECT_EQ(journal.journalQuery.fileName, "pcs-fw-2.4.bin");
+    EXPECT_EQ(journal.journalQuery.pcs, "127.0.0.2");
 }
 
 TEST(CliArguments, UnsetOptionsKeepTheOriginalWaits) {
