@@ -164,4 +164,10 @@ inline constexpr const char* FileProblem = "file changed or unreadable";
 inline constexpr const char* NotBack = "not back in time";
 inline constexpr const char* Stopped = "stopped";
 } // namespace Reason
+
+// The window's history of the service record.
+namespace History {
+inline constexpr const char* Headings[] = {"Time",    "PCS",     "Job",  "File",
+                                           "SHA-256", "Outcome", "User", "Front end"};
+} // namespace History
 } // namespace Messages

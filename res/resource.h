@@ -4,6 +4,7 @@
 inline constexpr int IDD_ABOUTBOX = 100;
 inline constexpr int IDS_ABOUTBOX = 101;
 inline constexpr int IDD_KESTREL_DIALOG = 102;
+inline constexpr int IDD_HISTORY = 103;
 inline constexpr int IDR_MAINFRAME = 128;
 inline constexpr unsigned IDM_ABOUTBOX = 0x0010;
 
@@ -20,6 +21,10 @@ inline constexpr int IDC_MESSAGES = 1013;
 inline constexpr int IDC_BATCH_PCS_IP = 1015;
 inline constexpr int IDC_CONNECT = 1016;
 inline constexpr int IDC_BATCH_SETTING = 1017;
+inline constexpr int IDC_HISTORY_FILTER = 1100;
+inline constexpr int IDC_HISTORY_LATEST = 1101;
+inline constexpr int IDC_HISTORY_TABLE = 1102;
+inline constexpr int IDC_HISTORY_COPY = 1103;
 inline constexpr int IDC_STATIC = -1;
 
 // The resource folder that holds every size of the application icon.
