@@ -11,6 +11,7 @@
 #include <QCommandLineParser>
 #include <QRegularExpression>
 #include <arpa/inet.h>
+#include <filesystem>
 
 namespace {
 
@@ -136,10 +137,23 @@ std::optional<UsageError> AddStages(CliRequest& request, const QCommandLineParse
     return error;
 }
 
+// The record keeps whole digests; a reader copies the start of one from a release note or
+// from the window's digest line.
+std::optional<UsageError> AddDigestPrefix(CliRequest& request, const QCommandLineParser& parser) {
+    const QCommandLineOption& option = TheCliOptions().sha256;
+    request.journalQuery.sha256Prefix = ParseSha256Prefix(parser.value(option).toStdString());
+    if (!request.journalQuery.sha256Prefix)
+        return UsageError{"--sha256 needs " + std::to_string(kShortestSha256Prefix) +
+                          " to 64 hexadecimal digits"};
+    return std::nullopt;
+}
+
 std::optional<UsageError> AddDigest(CliRequest& request, const QCommandLineParser& parser) {
     const QCommandLineOption& option = TheCliOptions().sha256;
     if (!parser.isSet(option))
         return std::nullopt;
+    if (request.command == CliCommand::Journal)
+        return AddDigestPrefix(request, parser);
     static const QRegularExpression kSha256("^[0-9a-fA-F]{64}$");
     const QString digest = parser.value(option);
     if (!kSha256.match(digest).hasMatch())
@@ -161,6 +175,14 @@ std::optional<UsageError> AddJournalQuery(CliRequest& request, const QCommandLin
             return UsageError{"--pcs needs an IPv4 address"};
         request.journalQuery.pcs = FormatIpv4(*pcs);
     }
+    if (parser.isSet(options.firmware)) {
+        const std::string name = parser.value(options.firmware).toStdString();
+        // The record names the file without its folder; a path given names the same file.
+        request.journalQuery.fileName = std::filesystem::path(name).filename().string();
+        if (request.journalQuery.fileName->empty())
+            return UsageError{"--firmware needs a file name"};
+    }
+    request.journalLatest = parser.isSet(options.latest);
     return std::nullopt;
 }
 

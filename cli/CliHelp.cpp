@@ -29,7 +29,10 @@ const Topic kTopics[] = {
      "failed. A PCS never contacted ends as \"not started\" and says why.\n"},
     {CliCommand::Journal, "journal [OPTIONS]",
      "Shows the service record of past updates and batch runs, oldest first, from\n"
-     "$XDG_STATE_HOME/Kestrel/journal.jsonl (~/.local/state when unset).\n"},
+     "$XDG_STATE_HOME/Kestrel/journal.jsonl (~/.local/state when unset). With --latest,\n"
+     "one line per PCS: the last firmware it took whole (file, SHA-256, time, user, front\n"
+     "end, whether it came back) and any update tried on it since. --sha256 takes the first\n"
+     "8 or more digits; with --latest the filters ask which PCS has that firmware now.\n"},
     {CliCommand::Scan, "scan [OPTIONS] RANGE...",
      "Finds the PCS among addresses (127.0.0.5), ranges (127.0.0.31-42) and blocks\n"
      "(10.1.2.0/24, network and broadcast left out): one connection to port 502 and one\n"

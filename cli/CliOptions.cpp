@@ -17,13 +17,15 @@ std::vector<Scope> Scopes(const CliOptions& options) {
     return {{&options.serverIp, {CliCommand::Check, CliCommand::Update}},
             {&options.wait, {CliCommand::Update}},
             {&options.stallTimeout, {CliCommand::Update}},
-            {&options.sha256, {CliCommand::Update}},
+            {&options.sha256, {CliCommand::Update, CliCommand::Journal}},
             {&options.waitBack, {CliCommand::Update}},
             {&options.first, {CliCommand::Update}},
             {&options.maxFailures, {CliCommand::Update}},
             {&options.pause, {CliCommand::Update}},
             {&options.since, {CliCommand::Journal}},
             {&options.pcs, {CliCommand::Journal}},
+            {&options.latest, {CliCommand::Journal}},
+            {&options.firmware, {CliCommand::Journal}},
             {&options.dryRun, {CliCommand::Write}},
             {&options.all, {CliCommand::Scan}}};
 }
@@ -48,9 +50,10 @@ const CliOptions& TheCliOptions() {
 
 void DescribeCliOptions(QCommandLineParser& parser) {
     const CliOptions& o = TheCliOptions();
-    parser.addOptions({o.json, o.quiet, o.verbose, o.timeout, o.serverIp, o.wait, o.stallTimeout,
-                       o.sha256, o.waitBack, o.first, o.maxFailures, o.pause, o.since, o.pcs,
-                       o.dryRun, o.all, o.help, o.version});
+    parser.addOptions({o.json,        o.quiet,        o.verbose, o.timeout,  o.serverIp,
+                       o.wait,        o.stallTimeout, o.sha256,  o.waitBack, o.first,
+                       o.maxFailures, o.pause,        o.since,   o.pcs,      o.latest,
+                       o.firmware,    o.dryRun,       o.all,     o.help,     o.version});
 }
 
 std::vector<const QCommandLineOption*> OptionsOf(std::optional<CliCommand> command) {

@@ -22,7 +22,9 @@ struct CliOptions {
     QCommandLineOption stallTimeout{
         "stall-timeout", "how long the PCS may take no byte before the transfer fails (60)",
         "SECONDS"};
-    QCommandLineOption sha256{"sha256", "the firmware's SHA-256: a file with another is not sent",
+    QCommandLineOption sha256{"sha256",
+                              "update: the firmware's SHA-256, a file with another is not sent; "
+                              "journal: the records of a file whose SHA-256 starts so",
                               "HEX"};
     QCommandLineOption waitBack{
         "wait-back", "watch each PCS restart and answer again, for at most this long", "SECONDS"};
@@ -34,6 +36,8 @@ struct CliOptions {
     QCommandLineOption pause{"pause", "ask on the terminal before the others (with --first)"};
     QCommandLineOption since{"since", "records from this date or RFC 3339 time on", "DATE"};
     QCommandLineOption pcs{"pcs", "the records of this PCS only", "ADDR"};
+    QCommandLineOption latest{"latest", "one line per PCS: the last firmware it took whole"};
+    QCommandLineOption firmware{"firmware", "the records of a file of this name", "NAME"};
     QCommandLineOption dryRun{"dry-run", "check the list and the PCS, write nothing"};
     QCommandLineOption all{"all", "other models and silent addresses too"};
     QCommandLineOption help{{"h", "help"}, "this help, or with a command that command's"};

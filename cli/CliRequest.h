@@ -35,6 +35,7 @@ struct CliRequest {
     std::size_t first = 0;
     // update: once this many PCS have failed, no further PCS is contacted.
     std::optional<std::size_t> maxFailures;
-    bool pause = false;        // update: ask on the terminal before the PCS after the first ones
-    JournalQuery journalQuery; // journal: which records
+    bool pause = false;         // update: ask on the terminal before the PCS after the first ones
+    JournalQuery journalQuery;  // journal: which records
+    bool journalLatest = false; // journal: each PCS's last firmware delivered
 };

@@ -1,7 +1,10 @@
 #include "cli/JournalCommand.h"
 
 #include "journal/JournalFiles.h"
+#include "journal/JournalLatest.h"
 #include "journal/JournalTable.h"
+#include "journal/LatestFirmwareLine.h"
+#include "journal/LatestFirmwareTable.h"
 #include "res/ExitStatus.h"
 
 namespace {
@@ -40,6 +43,20 @@ void PrintTable(JournalFiles& files, const JournalFiles::OnDamage& sayDamage,
         [](const DamagedJournalLine&) {});
 }
 
+// Two records a PCS at most are held, however long the record.
+void PrintLatest(JournalFiles& files, const JournalFiles::OnDamage& sayDamage,
+                 const JournalCommandOptions& options, std::FILE* out) {
+    JournalLatest latest;
+    files.Read([&](const JournalEntry& entry) { latest.Add(entry.record); }, sayDamage);
+    const std::vector<LatestFirmware> lines = latest.Lines(options.query);
+    if (!options.json) {
+        std::fputs(LatestFirmwareTable(lines).c_str(), out);
+        return;
+    }
+    for (const LatestFirmware& line : lines)
+        std::fprintf(out, "%s\n", FormatLatestFirmwareLine(line).c_str());
+}
+
 } // namespace
 
 int RunJournalCommand(const JournalCommandOptions& options, std::FILE* out, std::FILE* err) {
@@ -47,7 +64,9 @@ int RunJournalCommand(const JournalCommandOptions& options, std::FILE* out, std:
     const JournalFiles::OnDamage sayDamage = [err](const DamagedJournalLine& damaged) {
         Say(err, DescribeDamage(damaged));
     };
-    if (options.json)
+    if (options.latest)
+        PrintLatest(files, sayDamage, options, out);
+    else if (options.json)
         PrintJson(files, sayDamage, options.query, out);
     else
         PrintTable(files, sayDamage, options.query, out);

@@ -1,4 +1,5 @@
-// kestrel-cli journal: the service record of past updates and batch runs, oldest first.
+// kestrel-cli journal: the service record of past updates and batch runs, oldest first, or
+// with --latest each PCS's last firmware delivered.
 #pragma once
 
 #include "journal/JournalQuery.h"
@@ -9,7 +10,8 @@
 struct JournalCommandOptions {
     std::string path; // the journal file, as JournalFilePath() names it
     JournalQuery query;
-    bool json = false; // the matching records' own lines instead of a table
+    bool json = false;   // the matching records' own lines instead of a table
+    bool latest = false; // one line per PCS: its last firmware delivered, and any try since
 };
 
 // Reads the files as a stream, however large. Damaged and over-long lines and unreadable

@@ -94,8 +94,9 @@ int main(int argc, char* argv[]) {
     }
     // The journal reads files only: no event loop.
     if (request.command == CliCommand::Journal)
-        return RunJournalCommand({JournalFilePath(), request.journalQuery, request.json}, stdout,
-                                 stderr);
+        return RunJournalCommand(
+            {JournalFilePath(), request.journalQuery, request.json, request.journalLatest}, stdout,
+            stderr);
     if (const std::optional<UsageError> error = CheckRequestFiles(request))
         return ReportUsageError(*error);
     if (const std::optional<UsageError> error = CheckPauseTerminal(request))

@@ -132,7 +132,7 @@ JournalRecord ReadRecord(const QJsonObject& object, FieldReader& fields) {
 
 } // namespace
 
-std::string FormatJournalLine(const JournalRecord& record) {
+QJsonObject JournalObject(const JournalRecord& record) {
     QJsonObject line{
         {"time", record.time.toUTC().toString(Qt::ISODateWithMs)},
         {"front_end", Text(record.frontEnd)},
@@ -149,7 +149,11 @@ std::string FormatJournalLine(const JournalRecord& record) {
     PutWork(record, line);
     if (record.back)
         line["back"] = BackObject(*record.back);
-    return QJsonDocument(line).toJson(QJsonDocument::Compact).toStdString();
+    return line;
+}
+
+std::string FormatJournalLine(const JournalRecord& record) {
+    return QJsonDocument(JournalObject(record)).toJson(QJsonDocument::Compact).toStdString();
 }
 
 ParsedJournalLine ParseJournalLine(std::string_view line) {

@@ -3,9 +3,12 @@
 
 #include "journal/JournalRecord.h"
 
+#include <QJsonObject>
 #include <string>
 #include <string_view>
 
+// The record's fields, as its line holds them.
+QJsonObject JournalObject(const JournalRecord& record);
 // Without the line's end.
 std::string FormatJournalLine(const JournalRecord& record);
 

@@ -1,6 +1,7 @@
 #include "journal/JournalQuery.h"
 
 #include <QRegularExpression>
+#include <cctype>
 
 namespace {
 
@@ -33,7 +34,11 @@ std::optional<QDateTime> ParseDateTime(QString text) {
 bool MatchesJournalQuery(const JournalRecord& record, const JournalQuery& query) {
     if (query.since && record.time < *query.since)
         return false;
-    return !query.pcs || record.pcsAddress == *query.pcs;
+    if (query.pcs && record.pcsAddress != *query.pcs)
+        return false;
+    if (query.sha256Prefix && !record.fileSha256.starts_with(*query.sha256Prefix))
+        return false;
+    return !query.fileName || record.fileName == *query.fileName;
 }
 
 std::optional<QDateTime> ParseJournalSince(std::string_view text) {
@@ -41,4 +46,16 @@ std::optional<QDateTime> ParseJournalSince(std::string_view text) {
     if (std::optional<QDateTime> date = ParseDate(qtext))
         return date;
     return ParseDateTime(qtext);
+}
+
+std::optional<std::string> ParseSha256Prefix(std::string_view text) {
+    if (text.size() < kShortestSha256Prefix || text.size() > 64)
+        return std::nullopt;
+    std::string prefix;
+    for (const char c : text) {
+        if (!std::isxdigit(static_cast<unsigned char>(c)))
+            return std::nullopt;
+        prefix += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    return prefix;
 }

@@ -2,22 +2,19 @@
 #pragma once
 
 #include "journal/JournalRecord.h"
+#include "journal/TextColumns.h"
 
-#include <array>
 #include <string>
 
 // Measured first, record by record, then laid out row by row: a table of any length is made
-// without holding its records. Columns are as wide as their widest cell; control characters
-// in a cell become '?', so that a file name cannot drive the terminal.
+// without holding its records.
 class JournalTable {
 public:
-    static constexpr std::size_t kColumns = 7;
-
     JournalTable();
     void Measure(const JournalRecord& record);
     std::string Header() const;
     std::string Row(const JournalRecord& record) const;
 
 private:
-    std::array<std::size_t, kColumns> m_widths{};
+    TextColumns m_columns;
 };

@@ -190,4 +190,10 @@ inline constexpr const char* FirstFailed = "the first PCS failed";
 inline constexpr const char* FailureLimit = " PCS failed (the limit)";
 inline constexpr const char* StoppedBeforeStart = "stopped before it started";
 } // namespace Reason
+
+// The window's history of the service record.
+namespace History {
+inline constexpr const char* Headings[] = {"Time",    "PCS",     "Job",  "File",
+                                           "SHA-256", "Outcome", "User", "Front end"};
+} // namespace History
 } // namespace Messages

@@ -84,6 +84,19 @@ constexpr EnterKeyRoute kFindPcsEnterRoutes[] = {
     {IDC_FIND_RANGE, IDC_FIND_SCAN},
 };
 
+// The filter first: the engineer opens the history to look up one PCS.
+constexpr ControlTemplate kHistoryControls[] = {
+    {IDC_STATIC, "IDC_STATIC_HISTORY_FILTER", Label, "Filter by PCS:", 7, 9, 52, 8, None, nullptr},
+    {IDC_HISTORY_FILTER, "IDC_HISTORY_FILTER", Edit, "", 60, 7, 90, 13, None, "Filter by PCS"},
+    {IDC_HISTORY_LATEST, "IDC_HISTORY_LATEST", ControlKind::CheckBox, "Latest per PCS", 160, 7, 80,
+     13, None, nullptr},
+    {IDC_HISTORY_TABLE, "IDC_HISTORY_TABLE", ControlKind::ListView, "", 7, 25, 506, 206,
+     GrowRight | GrowDown, "History"},
+    {IDC_HISTORY_COPY, "IDC_HISTORY_COPY", Button, "Copy", 405, 238, 50, 14, MoveRight | MoveDown,
+     nullptr},
+    {IDCANCEL, "IDCANCEL", Button, "Close", 463, 238, 50, 14, MoveRight | MoveDown, nullptr},
+};
+
 // The engineer types the code and presses Enter to send it.
 constexpr EnterKeyRoute kKestrelEnterRoutes[] = {
     {IDC_PASSWORD, IDC_SEND_PASSWORD},
@@ -110,6 +123,10 @@ const DialogTemplate kAboutDialogTemplate{IDD_ABOUTBOX,   "关于 Kestrel",     
 const DialogTemplate kFindPcsDialogTemplate{
     IDD_FIND_PCS,          "Find PCS",         "宋体", 9, 260, 200, kFindPcsControls,
     DialogKeys::EndDialog, kFindPcsEnterRoutes};
+
+// Escape closes it, as "Close" does.
+const DialogTemplate kHistoryDialogTemplate{
+    IDD_HISTORY, "History", "宋体", 9, 520, 259, kHistoryControls, DialogKeys::EndDialog, {}};
 
 std::string LoadStringResource(int stringId) {
     return stringId == IDS_ABOUTBOX ? "关于 Kestrel(&A)..." : std::string();

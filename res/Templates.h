@@ -8,6 +8,7 @@
 extern const DialogTemplate kKestrelDialogTemplate;
 extern const DialogTemplate kAboutDialogTemplate;
 extern const DialogTemplate kFindPcsDialogTemplate;
+extern const DialogTemplate kHistoryDialogTemplate;
 
 // The text of a string resource; empty for an id that has none.
 std::string LoadStringResource(int stringId);

@@ -5,6 +5,7 @@ inline constexpr int IDD_ABOUTBOX = 100;
 inline constexpr int IDS_ABOUTBOX = 101;
 inline constexpr int IDD_KESTREL_DIALOG = 102;
 inline constexpr int IDD_FIND_PCS = 103;
+inline constexpr int IDD_HISTORY = 104;
 inline constexpr int IDR_MAINFRAME = 128;
 inline constexpr unsigned IDM_ABOUTBOX = 0x0010;
 
@@ -38,6 +39,11 @@ inline constexpr int IDC_FIND_RESULTS = 1102;
 inline constexpr int IDC_FIND_STOP = 1103;
 inline constexpr int IDC_FIND_ADD = 1104;
 inline constexpr int IDC_FIND_PROGRESS = 1105;
+// The "History" dialog.
+inline constexpr int IDC_HISTORY_FILTER = 1110;
+inline constexpr int IDC_HISTORY_LATEST = 1111;
+inline constexpr int IDC_HISTORY_TABLE = 1112;
+inline constexpr int IDC_HISTORY_COPY = 1113;
 inline constexpr int IDC_STATIC = -1;
 
 // The resource folder that holds every size of the application icon.

@@ -154,28 +154,48 @@ TEST_F(CliJournal, AWriteStoppedPartWayRecordsThePairsWrittenAsStopped) {
     EXPECT_LT(records[0].pairsWritten, kPairs);
 }
 
-// A PCS turned down at the access step has its line, with the firmware it was meant to get.
+// Every PCS whose update ended before its file went has its line, with the firmware it was meant
+// to get: turned down at the access step (a wrong code, nothing listening, no answer, another
+// model) or given access and never connected back.
 TEST_F(CliJournal, AHandshakeThatGivesNoAccessLeavesARecord) {
     const struct {
         const char* name;
-        bool pcsListens;
+        std::optional<std::vector<std::string>> pcs; // how the PCS runs; none: not at all
         bool wrongCode;
+        std::vector<std::string> options;
         const char* message;
     } cases[] = {
-        {"wrong code", true, true, Messages::WrongPassword},
-        {"nothing listening", false, false, Messages::HandshakeTimeout},
+        {"wrong code", std::vector<std::string>{}, true, {}, Messages::WrongPassword},
+        {"nothing listening", std::nullopt, false, {}, Messages::HandshakeTimeout},
+        {"no answer",
+         std::vector<std::string>{"--fault", "silent"},
+         false,
+         {"--timeout", "1"},
+         Messages::ServerIpCheckFailed},
+        {"another model",
+         std::vector<std::string>{"--identity", "OTHER-PCS"},
+         false,
+         {},
+         Messages::ServerIpCheckFailed},
+        {"no connect back",
+         std::vector<std::string>{"--no-connect-back"},
+         false,
+         {"--wait", "1"},
+         Messages::Cli::NoConnectBack},
     };
     for (const auto& each : cases) {
         SCOPED_TRACE(each.name);
         m_pcs.reset();
-        if (each.pcsListens)
-            StartPcs();
+        if (each.pcs)
+            StartPcs(*each.pcs);
         std::filesystem::remove(JournalFile());
         std::string code = kAccessCode;
         if (each.wrongCode)
             code.back() = code.back() == '0' ? '1' : '0';
         const std::filesystem::path firmware = MakeFirmware(10);
-        const CliRun run = RunCli({"update", m_pcsAddress, firmware.string()}, code + "\n");
+        std::vector<std::string> arguments{"update", m_pcsAddress, firmware.string()};
+        arguments.insert(arguments.end(), each.options.begin(), each.options.end());
+        const CliRun run = RunCli(arguments, code + "\n");
         EXPECT_EQ(run.status, 1) << run.errorText;
         const std::vector<JournalRecord> records = Records();
         ASSERT_EQ(records.size(), 1u);

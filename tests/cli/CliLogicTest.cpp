@@ -62,6 +62,11 @@ TEST(CliArguments, UsageErrorsGiveOneLineReasons) {
         {{"update", "127.0.0.2", "fw.bin", "--max-failures", "x"}, "--max-failures needs"},
         {{"update", "127.0.0.2", "fw.bin", "--pause"}, "--pause needs --first"},
         {{"write", "127.0.0.2", "--first", "1"}, "--first belongs to update"},
+        {{"journal", "--sha256", "7edcf76"}, "--sha256 needs 8 to 64 hexadecimal digits"},
+        {{"journal", "--sha256", "7edcf76z"}, "--sha256 needs 8 to 64 hexadecimal digits"},
+        {{"journal", "--firmware", "fw/"}, "--firmware needs a file name"},
+        {{"update", "127.0.0.2", "fw.bin", "--latest"}, "--latest belongs to journal"},
+        {{"write", "127.0.0.2", "--firmware", "fw.bin"}, "--firmware belongs to journal"},
         {{"check", "127.0.0.2", "--timeout", "-1"}, "--timeout"},
         {{"check", "127.0.0.2", "--wait", "5"}, "--wait belongs to update"},
         {{"write", "127.0.0.2", "--server-ip", "127.0.0.3"},
@@ -170,6 +175,16 @@ TEST(CliArguments, OptionsLandInTheRequest) {
     EXPECT_EQ(staged.first, 1u);
     EXPECT_EQ(staged.maxFailures, 2u);
     EXPECT_TRUE(staged.pause);
+    // The journal takes the start of a digest and a file given with its folder.
+    const CliRequest journal = RequestOf(ParseCliArguments(
+        Arguments({"journal", "--latest", "--sha256", "7EDCF761", "--firmware",
+                   "/srv/firmware/pcs-fw-2.4.bin", "--pcs", "127.0.0.2", "--json"})));
+    EXPECT_TRUE(journal.journalLatest);
+    EXPECT_TRUE(journal.json);
+    EXPECT_FALSE(journal.sha256);
+    EXPECT_EQ(journal.journalQuery.sha256Prefix, "7edcf761");
+    EXPECT_EQ(journal.journalQuery.fileName, "pcs-fw-2.4.bin");
+    EXPECT_EQ(journal.journalQuery.pcs, "127.0.0.2");
 }
 
 TEST(CliArguments, UnsetOptionsKeepTheOriginalWaits) {

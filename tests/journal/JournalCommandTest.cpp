@@ -7,6 +7,8 @@
 #include "journal/JournalLine.h"
 #include "journal/JournalPath.h"
 #include "journal/JournalWriter.h"
+#include "journal/LatestFirmwareLine.h"
+#include "journal/LatestFirmwareTable.h"
 #include "res/ExitStatus.h"
 
 #include <cstdio>
@@ -42,11 +44,11 @@ struct Printed {
     std::string err;
 };
 
-Printed RunJournal(const JournalQuery& query, bool json) {
+Printed RunJournal(const JournalQuery& query, bool json, bool latest = false) {
     const Captured out;
     const Captured err;
     const int status =
-        RunJournalCommand({JournalFilePath(), query, json}, out.Stream(), err.Stream());
+        RunJournalCommand({JournalFilePath(), query, json, latest}, out.Stream(), err.Stream());
     return {status, out.Text(), err.Text()};
 }
 
@@ -172,6 +174,55 @@ TEST_F(JournalCommand, AFileThatCannotBeReadIsNamedAndTheRestShown) {
     EXPECT_EQ(run.status, kExitFailed);
     EXPECT_EQ(run.out, Line(kOldest));
     EXPECT_EQ(run.err, "kestrel-cli: " + JournalFilePath() + " is not a regular file\n");
+}
+
+// Across both files and past a damaged line: the older file's delivery stands, the failure in
+// the newer file shows beside it, and the batch run is no firmware.
+TEST_F(JournalCommand, LatestGivesEachPcsItsLastFirmwareFromBothFilesPastDamage) {
+    JournalRecord failed = FirmwareRecord("127.0.0.2", UtcTime("2026-12-17T08:00:00.000Z"));
+    failed.bytesAcknowledged = 1000;
+    failed.outcome = "failed";
+    std::ofstream(JournalFilePath()) << Line(kMiddle) << "{\"time\":\n"
+                                     << Line(kNewest) << Line(failed);
+    const LatestFirmware two{"127.0.0.2", kOldest, failed};
+    const LatestFirmware three{"127.0.0.3", kNewest, {}};
+    struct Case {
+        const char* name;
+        JournalQuery query;
+        bool json;
+        std::string out;
+    };
+    const Case cases[] = {
+        {"table", {}, false, LatestFirmwareTable({two, three})},
+        {"json",
+         {},
+         true,
+         FormatLatestFirmwareLine(two) + '\n' + FormatLatestFirmwareLine(three) + '\n'},
+        {"one PCS", {.pcs = "127.0.0.3"}, true, FormatLatestFirmwareLine(three) + '\n'},
+        {"delivered since",
+         {.since = ParseJournalSince("2026-12-16")},
+         false,
+         LatestFirmwareTable({three})},
+    };
+    for (const Case& c : cases) {
+        const Printed run = RunJournal(c.query, c.json, true);
+        EXPECT_EQ(run.status, kExitDone) << c.name;
+        EXPECT_EQ(run.out, c.out) << c.name;
+        EXPECT_TRUE(run.err.starts_with("kestrel-cli: " + JournalFilePath() +
+                                        ":2: damaged record skipped: "))
+            << c.name << run.err;
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << c.name << run.err;
+    }
+}
+
+// The lines carry each record whole, as the journal holds it.
+TEST(LatestFirmwareLine, HoldsThePcsAndEachRecordAsItsJournalLineHoldsIt) {
+    const JournalRecord delivered = kOldest;
+    const LatestFirmware latest{"127.0.0.2", delivered, kNewest};
+    const std::string line = FormatLatestFirmwareLine(latest);
+    EXPECT_EQ(line, "{\"delivered\":" + FormatJournalLine(delivered) +
+                        ",\"later\":" + FormatJournalLine(kNewest) + ",\"pcs\":\"127.0.0.2\"}");
+    EXPECT_EQ(FormatLatestFirmwareLine({"127.0.0.9", {}, {}}), "{\"pcs\":\"127.0.0.9\"}");
 }
 
 } // namespace

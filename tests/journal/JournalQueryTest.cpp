@@ -1,4 +1,4 @@
-// Which records `kestrel-cli journal --since --pcs` lets through.
+// Which records `kestrel-cli journal --since --pcs --sha256 --firmware` lets through.
 #include "journal/JournalQuery.h"
 #include "SampleRecords.h"
 
@@ -50,9 +50,34 @@ TEST(JournalQuery, SinceIncludesItsOwnMomentAndPcsMatchesOnlyItsAddress) {
         {"another PCS", {std::nullopt, "127.0.0.20"}, false},
         {"both, matching", {Utc(17, 0, 0), "127.0.0.2"}, true},
         {"both, later", {Utc(18, 0, 0), "127.0.0.2"}, false},
+        {"the whole digest", {.sha256Prefix = std::string(64, 'a')}, true},
+        {"its first eight digits", {.sha256Prefix = "aaaaaaaa"}, true},
+        {"another digest's start", {.sha256Prefix = "aaaaaaab"}, false},
+        {"the file's name", {.fileName = "pcs-fw-2.3.bin"}, true},
+        {"another name", {.fileName = "pcs-fw-2.4.bin"}, false},
+        {"a name that only starts the same", {.fileName = "pcs-fw-2.3"}, false},
+        {"digest and name of the same file",
+         {.sha256Prefix = "aaaaaaaa", .fileName = "pcs-fw-2.3.bin"},
+         true},
     };
     for (const Case& c : cases)
         EXPECT_EQ(MatchesJournalQuery(record, c.query), c.matches) << c.name;
+}
+
+// Eight digits name one file among a site's few; fewer would match files by chance.
+TEST(JournalSha256Prefix, EightToSixtyFourHexDigitsInEitherCaseReadAsLowerCase) {
+    const std::pair<std::string, std::optional<std::string>> cases[] = {
+        {"7edcf761", "7edcf761"},
+        {"7EDCF761", "7edcf761"},
+        {std::string(64, 'F'), std::string(64, 'f')},
+        {"7edcf76", std::nullopt},
+        {std::string(65, 'a'), std::nullopt},
+        {"7edcf76g", std::nullopt},
+        {"7edcf761 ", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const auto& [text, prefix] : cases)
+        EXPECT_EQ(ParseSha256Prefix(text), prefix) << text;
 }
 
 } // namespace
