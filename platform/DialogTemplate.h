@@ -14,6 +14,10 @@ inline constexpr std::uint32_t Password = 1u << 1;  // edit shows a mask per cha
 inline constexpr std::uint32_t Multiline = 1u << 2; // button caption may wrap
 inline constexpr std::uint32_t CenterVertically = 1u << 3;
 inline constexpr std::uint32_t DefaultButton = 1u << 4;
+inline constexpr std::uint32_t GrowRight = 1u << 5; // the width follows the window's
+inline constexpr std::uint32_t GrowDown = 1u << 6;  // the height follows the window's
+inline constexpr std::uint32_t MoveRight = 1u << 7; // keeps its distance to the right edge
+inline constexpr std::uint32_t MoveDown = 1u << 8;  // keeps its distance to the bottom edge
 } // namespace ControlStyle
 
 struct ControlTemplate {
@@ -24,6 +28,15 @@ struct ControlTemplate {
     int x, y, cx, cy; // dialog units
     std::uint32_t style;
     const char* accessibleName; // what a screen reader announces
+};
+
+// A control the dialog makes while it runs (the update's bar): its place is part of the layout,
+// kept free of other controls and moved with the window as a template's control is.
+struct RunTimePlace {
+    int id;
+    const char* name;
+    int x, y, cx, cy; // dialog units
+    std::uint32_t style;
 };
 
 // What Enter and Escape do where no push button or Enter route takes the key.

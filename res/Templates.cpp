@@ -1,6 +1,7 @@
 #include "res/Templates.h"
 
 #include "platform/Afx.h"
+#include "platform/DialogUnits.h"
 #include "res/resource.h"
 
 namespace {
@@ -21,22 +22,32 @@ constexpr ControlTemplate kKestrelControls[] = {
     {IDC_SEND_PASSWORD, "IDC_SEND_PASSWORD", Button, "Send password", 209, 65, 62, 16, Disabled,
      nullptr},
     {IDC_CHOOSE_FIRMWARE, "IDC_CHOOSE_FIRMWARE", Button, "Choose firmware", 139, 108, 62, 22,
-     Multiline, nullptr},
-    {IDC_UPDATE_NOW, "IDC_UPDATE_NOW", Button, "UPDATE NOW", 212, 108, 62, 22, None, nullptr},
-    {IDC_FIRMWARE_PATH, "IDC_FIRMWARE_PATH", Edit, "", 20, 112, 111, 15, None, "Firmware path"},
+     Multiline | MoveRight, nullptr},
+    {IDC_UPDATE_NOW, "IDC_UPDATE_NOW", Button, "UPDATE NOW", 212, 108, 62, 22, MoveRight, nullptr},
+    {IDC_FIRMWARE_PATH, "IDC_FIRMWARE_PATH", Edit, "", 20, 112, 111, 15, GrowRight,
+     "Firmware path"},
     {IDC_STATIC, "IDC_STATIC_PCS_IP", Label, "PCS IP:", 22, 43, 72, 15, CenterVertically, nullptr},
     {IDC_STATIC, "IDC_STATIC_PASSWORD", Label, "Password:", 106, 43, 98, 15, CenterVertically,
      nullptr},
     {IDC_STATIC, "IDC_STATIC_SERVER_IP", Label, "Server PC IP:", 20, 24, 53, 8, None, nullptr},
     {IDC_SERVER_IP, "IDC_SERVER_IP", IpAddress, "", 74, 20, 100, 15, None, "Server PC IP"},
-    {IDC_MESSAGES, "IDC_MESSAGES", ControlKind::ListBox, "", 20, 137, 262, 86, None, "Messages"},
-    {IDC_STATIC, "IDC_STATIC_UPDATE", Group, "Update", 0, 0, 285, 199, None, nullptr},
-    {IDC_STATIC, "IDC_STATIC_BATCH", Group, "Batch", 286, 0, 104, 224, None, nullptr},
-    {IDC_STATIC, "IDC_STATIC_BATCH_PCS_IP", Label, "PCS IP:", 292, 53, 29, 8, None, nullptr},
-    {IDC_BATCH_PCS_IP, "IDC_BATCH_PCS_IP", IpAddress, "", 290, 72, 95, 16, None, "Batch PCS IP"},
-    {IDC_CONNECT, "IDC_CONNECT", Button, "Connect", 305, 103, 61, 20, None, nullptr},
-    {IDC_BATCH_SETTING, "IDC_BATCH_SETTING", Button, "Batch setting", 305, 143, 61, 20, Disabled,
+    {IDC_MESSAGES, "IDC_MESSAGES", ControlKind::ListBox, "", 20, 137, 262, 86, GrowRight | GrowDown,
+     "Messages"},
+    {IDC_STATIC, "IDC_STATIC_UPDATE", Group, "Update", 0, 0, 285, 227, GrowRight | GrowDown,
      nullptr},
+    {IDC_STATIC, "IDC_STATIC_BATCH", Group, "Batch", 286, 0, 104, 227, MoveRight | GrowDown,
+     nullptr},
+    {IDC_STATIC, "IDC_STATIC_BATCH_PCS_IP", Label, "PCS IP:", 292, 53, 29, 8, MoveRight, nullptr},
+    {IDC_BATCH_PCS_IP, "IDC_BATCH_PCS_IP", IpAddress, "", 290, 72, 95, 16, MoveRight,
+     "Batch PCS IP"},
+    {IDC_CONNECT, "IDC_CONNECT", Button, "Connect", 305, 103, 61, 20, MoveRight, nullptr},
+    {IDC_BATCH_SETTING, "IDC_BATCH_SETTING", Button, "Batch setting", 305, 143, 61, 20,
+     Disabled | MoveRight, nullptr},
+};
+
+// Between the address row and the firmware row, clear of both.
+constexpr RunTimePlace kKestrelRunTimePlaces[] = {
+    {IDC_UPDATE_PROGRESS, "IDC_UPDATE_PROGRESS", 20, 88, 262, 12, GrowRight},
 };
 
 constexpr ControlTemplate kAboutControls[] = {
@@ -45,6 +56,14 @@ constexpr ControlTemplate kAboutControls[] = {
     {IDC_STATIC, "IDC_STATIC_VERSION", Label, "Kestrel 1.0 版", 40, 10, 119, 8, None, nullptr},
     {IDOK, "IDOK", Button, "确定", 178, 7, 50, 14, DefaultButton, nullptr},
 };
+
+constexpr bool AnchorsConsistent(std::span<const ControlTemplate> controls) {
+    for (const ControlTemplate& control : controls)
+        if (!HasConsistentAnchors(control.style))
+            return false;
+    return true;
+}
+static_assert(AnchorsConsistent(kKestrelControls) && AnchorsConsistent(kAboutControls));
 
 // The engineer types the code and presses Enter to send it.
 constexpr EnterKeyRoute kKestrelEnterRoutes[] = {
@@ -67,6 +86,16 @@ const DialogTemplate kKestrelDialogTemplate{IDD_KESTREL_DIALOG,
 
 const DialogTemplate kAboutDialogTemplate{IDD_ABOUTBOX,   "关于 Kestrel",        "宋体", 9, 235, 55,
                                           kAboutControls, DialogKeys::EndDialog, {}};
+
+const RunTimePlace& kUpdateProgressPlace = kKestrelRunTimePlaces[0];
+
+std::span<const TemplateEntry> AllDialogTemplates() {
+    static const TemplateEntry templates[] = {
+        {"kKestrelDialogTemplate", kKestrelDialogTemplate, kKestrelRunTimePlaces},
+        {"kAboutDialogTemplate", kAboutDialogTemplate, {}},
+    };
+    return templates;
+}
 
 std::string LoadStringResource(int stringId) {
     return stringId == IDS_ABOUTBOX ? "关于 Kestrel(&A)..." : std::string();
