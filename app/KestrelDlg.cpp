@@ -17,6 +17,7 @@ struct KestrelDlgMessageMap {
         {IDC_START_SERVER, Notification::Clicked, &CKestrelDlg::OnBnClickedStartServer},
         {IDC_CONNECT, Notification::Clicked, &CKestrelDlg::OnBnClickedConnect},
         {IDC_BATCH_SETTING, Notification::Clicked, &CKestrelDlg::OnBnClickedBatchSetting},
+        {IDC_BATCH_PCS_IP, Notification::FieldChanged, &CKestrelDlg::OnIpnFieldChangedBatchPcsIp},
     };
 };
 

@@ -62,6 +62,7 @@ private:
     void OnBnClickedStartServer();
     void OnBnClickedConnect();
     void OnBnClickedBatchSetting();
+    void OnIpnFieldChangedBatchPcsIp();
 
     // The site update's reports.
     void OnServerStarted(ServerStartOutcome outcome, std::uint32_t local, bool moving) override;
@@ -94,6 +95,7 @@ private:
     void FinishUpdate();
     void ReportTransferOutcome(const PcsTransferOutcome& outcome);
     void EnableBatchControls(bool enable);
+    bool BatchFieldShowsLinkedPcs() const;
     void AppendAboutCommand();
 
     std::unique_ptr<SiteUpdate> m_siteUpdate;
@@ -106,6 +108,7 @@ private:
     bool m_bTransferRunning = false;
     bool m_bPasswordEdited = false;     // "Send password" is usable once the field has changed
     bool m_bBatchSettingUsable = false; // once a "Connect" has succeeded
+    std::uint32_t m_batchLinkPcs = 0;   // of the last "Connect", network order
     JobJournal m_jobJournal = MakeWindowJournal(m_listMessages);
     // The file as last opened and read for its digest: what "UPDATE NOW" sends while the file
     // stays as it was read.

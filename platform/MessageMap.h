@@ -1,7 +1,8 @@
 // A dialog's message map: which handler answers which notification of which control.
 #pragma once
 
-enum class Notification { Clicked, Changed };
+// FieldChanged: a field of an address control changed, by typing or by the program.
+enum class Notification { Clicked, Changed, FieldChanged };
 
 template <class Dialog> struct MessageMapEntry {
     int controlId;
