@@ -13,9 +13,6 @@ namespace Scan = Messages::Scan;
 
 namespace {
 
-// Below the table, left of "Stop", in pixels at the dialog font's usual size.
-constexpr RECT kProgressBarRect{11, 338, 250, 358};
-
 std::string RangeAround(std::uint32_t address) {
     return DottedText(htonl(address & 0xFFFFFF00u)) + "/24";
 }
@@ -51,8 +48,8 @@ BOOL CFindPcsDlg::OnInitDialog() {
     m_listResults.InsertColumn(0, Scan::ColumnPcs);
     m_listResults.InsertColumn(1, Scan::ColumnModel);
     m_listResults.InsertColumn(2, Scan::ColumnAnswerTime);
-    m_progress.Create(PBS_SMOOTH, kProgressBarRect, this, IDC_FIND_PROGRESS, "IDC_FIND_PROGRESS",
-                      "Progress");
+    m_progress.Create(PBS_SMOOTH, RECT{}, this, IDC_FIND_PROGRESS, "IDC_FIND_PROGRESS", "Progress");
+    PlaceControl(m_progress, kFindPcsProgressPlace);
     m_progress.SetRange64(0, 1);
     return TRUE;
 }

@@ -24,6 +24,7 @@ struct KestrelDlgMessageMap {
         {IDC_FIND_PCS, Notification::Clicked, &CKestrelDlg::OnBnClickedFindPcs},
         {IDC_WRITE_TO_SITE, Notification::Clicked, &CKestrelDlg::OnBnClickedWriteToSite},
         {IDC_HISTORY, Notification::Clicked, &CKestrelDlg::OnBnClickedHistory},
+        {IDC_BATCH_PCS_IP, Notification::FieldChanged, &CKestrelDlg::OnIpnFieldChangedBatchPcsIp},
     };
 };
 

@@ -73,6 +73,7 @@ private:
     void OnBnClickedFindPcs();
     void OnBnClickedWriteToSite();
     void OnBnClickedHistory();
+    void OnIpnFieldChangedBatchPcsIp();
 
     // The site update's reports.
     void OnServerStarted(ServerStartOutcome outcome, std::uint32_t local, bool moving) override;
@@ -115,6 +116,7 @@ private:
     void FinishUpdate();
     void ReportTransferOutcome(const PcsTransferOutcome& outcome);
     void EnableBatchControls(bool enable);
+    bool BatchFieldShowsLinkedPcs() const;
     void AppendAboutCommand();
     void InitSiteGroup();
 
@@ -131,6 +133,7 @@ private:
     bool m_bTransferRunning = false;
     bool m_bPasswordEdited = false;     // "Send password" is usable once the field has changed
     bool m_bBatchSettingUsable = false; // once a "Connect" has succeeded
+    std::uint32_t m_batchLinkPcs = 0;   // of the last "Connect", network order
     JobJournal m_jobJournal = MakeWindowJournal(m_listMessages);
     // The file as last opened and read for its digest: what "UPDATE NOW" sends while the file
     // stays as it was read.

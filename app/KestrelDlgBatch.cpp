@@ -25,7 +25,8 @@ void CKestrelDlg::OnBnClickedConnect() {
     m_siteWrite->OpenLink(NetworkOrderFromControlValue(pcs));
 }
 
-void CKestrelDlg::OnLinkOpened(std::uint32_t, ConnectOutcome outcome) {
+void CKestrelDlg::OnLinkOpened(std::uint32_t pcs, ConnectOutcome outcome) {
+    m_batchLinkPcs = pcs;
     if (outcome == ConnectOutcome::Connected)
         m_bBatchSettingUsable = true;
     EnableBatchControls(true);
@@ -33,9 +34,10 @@ void CKestrelDlg::OnLinkOpened(std::uint32_t, ConnectOutcome outcome) {
         MessageBox(BatchConnectFailureText(outcome));
 }
 
-// The run goes to the PCS the link was opened to, whatever the address box says by then.
+// The run goes to the PCS the link was opened to, which the address box shows: "Batch setting"
+// waits while the box shows another PCS.
 void CKestrelDlg::OnBnClickedBatchSetting() {
-    if (m_siteWrite->Busy())
+    if (m_siteWrite->Busy() || !BatchFieldShowsLinkedPcs())
         return;
     const CheckedList list = LoadRegisterList(kRegisterListPath);
     // Held before the run starts: a list of no pairs ends it at once.
@@ -52,12 +54,27 @@ void CKestrelDlg::OnWritten(std::uint32_t, const WriteReport&) {}
 
 void CKestrelDlg::OnPcsFinished(const PcsWriteOutcome& outcome) {
     EnableBatchControls(true);
+    m_listMessages.AddLine(DottedText(OctetsFromNetworkOrder(outcome.pcs)) + ": " +
+                           BatchOutcomeText(*outcome.run));
     AfxMessageBox(BatchOutcomeText(*outcome.run));
 }
 
 void CKestrelDlg::OnSiteWriteFinished(const std::vector<PcsWriteOutcome>&) {}
 
+void CKestrelDlg::OnIpnFieldChangedBatchPcsIp() {
+    // A run or a link under way enables the group when it ends.
+    if (m_siteWrite && !m_siteWrite->Busy())
+        EnableBatchControls(true);
+}
+
 void CKestrelDlg::EnableBatchControls(bool enable) {
     GetDlgItem(IDC_CONNECT)->EnableWindow(enable);
-    GetDlgItem(IDC_BATCH_SETTING)->EnableWindow(enable && m_bBatchSettingUsable);
+    GetDlgItem(IDC_BATCH_SETTING)
+        ->EnableWindow(enable && m_bBatchSettingUsable && BatchFieldShowsLinkedPcs());
+}
+
+bool CKestrelDlg::BatchFieldShowsLinkedPcs() const {
+    DWORD shown = 0;
+    m_ipBatchPcs.GetAddress(shown);
+    return NetworkOrderFromControlValue(shown) == m_batchLinkPcs;
 }

@@ -4,14 +4,11 @@
 #include "platform/FileDialog.h"
 #include "res/Messages.h"
 #include "res/OutcomeTexts.h"
+#include "res/Templates.h"
 #include "res/TransferWords.h"
 #include "res/resource.h"
 
 #include <algorithm>
-
-namespace {
-constexpr RECT kProgressBarRect{35, 130, 375, 155};
-} // namespace
 
 void CKestrelDlg::OnBnClickedChooseFirmware() {
     CFileDialog chooser(TRUE, nullptr, nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, nullptr,
@@ -124,7 +121,8 @@ void CKestrelDlg::SendFirmware() {
 
 void CKestrelDlg::ShowProgressBar(std::uint64_t length) {
     m_progress = std::make_unique<CProgressCtrl>();
-    m_progress->Create(PBS_SMOOTH, kProgressBarRect, this, IDC_UPDATE_PROGRESS);
+    m_progress->Create(PBS_SMOOTH, RECT{}, this, IDC_UPDATE_PROGRESS);
+    PlaceControl(*m_progress, kUpdateProgressPlace);
     m_progress->SetRange64(0, static_cast<std::int64_t>(length));
     m_progress->SetPos64(0);
 }

@@ -1,5 +1,7 @@
 // The site group: the table of PCS, access for all of them at once, and a write to all.
 #include "app/AddressForms.h"
+#include "app/FindPcsDlg.h"
+#include "app/HistoryDlg.h"
 #include "app/KestrelDlg.h"
 #include "modbus/RegisterList.h"
 #include "res/Messages.h"
@@ -66,11 +68,21 @@ void CKestrelDlg::OnBnClickedSiteClear() {
         m_siteTable.Clear();
 }
 
-// The scan's dialog comes with the PCS scan.
-void CKestrelDlg::OnBnClickedFindPcs() {}
+// The scan looks where the update server is: the PCS share its network.
+void CKestrelDlg::OnBnClickedFindPcs() {
+    if (IsSiteBusy())
+        return;
+    DWORD server = 0;
+    m_ipServer.GetAddress(server);
+    CFindPcsDlg finder(server, this);
+    if (finder.DoModal() == IDOK)
+        m_siteTable.Add(finder.Chosen());
+}
 
-// The record's dialog comes with the record's queries.
-void CKestrelDlg::OnBnClickedHistory() {}
+void CKestrelDlg::OnBnClickedHistory() {
+    CHistoryDlg history(this);
+    history.DoModal();
+}
 
 // The list is read whole before any PCS is contacted; each PCS then gets a link of its own.
 void CKestrelDlg::OnBnClickedWriteToSite() {

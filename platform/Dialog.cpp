@@ -85,6 +85,11 @@ void CDialog::SetIcon(HICON icon, BOOL bigIcon) {
         m_window->AddWindowIcon(icon->pixmap(bigIcon ? kBigSide : kSmallSide));
 }
 
+void CDialog::PlaceControl(CWnd& control, const RunTimePlace& place) {
+    if (m_window && control.GetSafeHwnd())
+        m_window->PlaceControl(control.GetSafeHwnd(), place);
+}
+
 void CDialog::PerformSysCommand(UINT commandId, LPARAM param) {
     RunHandler([&] { OnSysCommand(commandId, param); });
 }

@@ -34,6 +34,8 @@ public:
     void EndDialog(int result);
     CMenu* GetSystemMenu(BOOL revert);
     void SetIcon(HICON icon, BOOL bigIcon);
+    // Puts a control made while the dialog runs at its place in the layout.
+    void PlaceControl(CWnd& control, const RunTimePlace& place);
 
     // What the system menu and the close box send.
     void PerformSysCommand(UINT commandId, LPARAM param = 0);

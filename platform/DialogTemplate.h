@@ -29,6 +29,9 @@ inline constexpr std::uint32_t GrowRight = 1u << 5; // the width follows the win
 inline constexpr std::uint32_t GrowDown = 1u << 6;  // the height follows the window's
 inline constexpr std::uint32_t MoveRight = 1u << 7; // keeps its distance to the right edge
 inline constexpr std::uint32_t MoveDown = 1u << 8;  // keeps its distance to the bottom edge
+// Two stacked parts share the added height: a control marked so takes half of it, moving down
+// by half with MoveDown and growing by the rest with GrowDown.
+inline constexpr std::uint32_t SplitDown = 1u << 9;
 
 inline constexpr std::uint32_t CheckBoxes = 1u << 12; // a report view's rows can be ticked
 } // namespace ControlStyle
@@ -41,6 +44,15 @@ struct ControlTemplate {
     int x, y, cx, cy; // dialog units
     std::uint32_t style;
     const char* accessibleName; // what a screen reader announces
+};
+
+// A control the dialog makes while it runs (the update's bar): its place is part of the layout,
+// kept free of other controls and moved with the window as a template's control is.
+struct RunTimePlace {
+    int id;
+    const char* name;
+    int x, y, cx, cy; // dialog units
+    std::uint32_t style;
 };
 
 // What Enter and Escape do where no push button or Enter route takes the key.

@@ -2,6 +2,7 @@
 
 #include "platform/Dialog.h"
 #include "platform/IpAddressEdit.h"
+#include "platform/ListBoxWidget.h"
 #include "platform/ReportView.h"
 #include "platform/WinApp.h"
 
@@ -12,44 +13,58 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QShortcut>
 #include <QSpinBox>
 
 namespace {
 
-// Dialog units follow the dialog font: a quarter of the average character width
-// across, an eighth of the character height down.
-int AverageCharWidth(const QFontMetrics& metrics) {
-    const QString alphabet = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
-    return (metrics.horizontalAdvance(alphabet) + 26) / 52;
-}
-
-int MulDiv(int value, int numerator, int denominator) {
-    return (value * numerator + denominator / 2) / denominator;
-}
-
 QString WithoutMnemonic(const char* text) {
     return QString::fromUtf8(text).remove('&');
+}
+
+bool IsResizable(const DialogTemplate& dialogTemplate) {
+    for (const ControlTemplate& control : dialogTemplate.controls)
+        if (HasAnyAnchor(control.style))
+            return true;
+    return false;
+}
+
+Qt::WindowFlags FlagsFor(const DialogTemplate& dialogTemplate) {
+    const Qt::WindowFlags flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                  Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    return IsResizable(dialogTemplate) ? flags | Qt::WindowMaximizeButtonHint : flags;
+}
+
+// A field reached by the keyboard has its text selected, so typing replaces it: also when
+// the focus moved while the window was not active (behind a box), where the field itself
+// would select nothing as the window comes back.
+void FocusWithTextSelected(QWidget* stop, Qt::FocusReason reason) {
+    stop->setFocus(reason);
+    QWidget* taker = stop->focusProxy() ? stop->focusProxy() : stop;
+    if (auto* field = qobject_cast<QLineEdit*>(taker))
+        field->selectAll();
 }
 
 } // namespace
 
 DialogWindow::DialogWindow(CDialog& owner, const DialogTemplate& dialogTemplate)
-    : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
-      m_owner(owner), m_template(dialogTemplate) {
+    : QDialog(nullptr, FlagsFor(dialogTemplate)), m_owner(owner), m_template(dialogTemplate) {
     setWindowTitle(QString::fromUtf8(dialogTemplate.caption));
-    setFont(QFont(QString::fromUtf8(dialogTemplate.fontName), dialogTemplate.pointSize));
-    const QFontMetrics metrics(font());
-    m_baseUnitX = AverageCharWidth(metrics);
-    m_baseUnitY = metrics.height();
-    setFixedSize(ToPixels(0, 0, dialogTemplate.cx, dialogTemplate.cy).size());
+    setFont(DialogFont(dialogTemplate));
+    m_baseUnits = BaseUnitsOf(font());
+    m_templateSize = ToPixels(0, 0, dialogTemplate.cx, dialogTemplate.cy).size();
+    if (IsResizable(dialogTemplate)) {
+        setMinimumSize(m_templateSize);
+        resize(m_templateSize);
+    } else {
+        setFixedSize(m_templateSize);
+    }
 
     for (const ControlTemplate& control : dialogTemplate.controls) {
         QWidget* widget = CreateControl(control);
-        widget->setGeometry(ToPixels(control.x, control.y, control.cx, control.cy));
+        Place(widget, QRect(control.x, control.y, control.cx, control.cy), control.style);
         widget->setObjectName(QString::fromUtf8(control.name));
         widget->setAccessibleName(control.accessibleName ? QString::fromUtf8(control.accessibleName)
                                                          : WithoutMnemonic(control.text));
@@ -78,8 +93,26 @@ void DialogWindow::AddKeyboardCommands() {
 }
 
 QRect DialogWindow::ToPixels(int x, int y, int cx, int cy) const {
-    return QRect(MulDiv(x, m_baseUnitX, 4), MulDiv(y, m_baseUnitY, 8), MulDiv(cx, m_baseUnitX, 4),
-                 MulDiv(cy, m_baseUnitY, 8));
+    return DialogUnitsToPixels(QRect(x, y, cx, cy), m_baseUnits);
+}
+
+void DialogWindow::Place(QWidget* widget, const QRect& units, std::uint32_t style) {
+    const Placed placed{widget, DialogUnitsToPixels(units, m_baseUnits), style};
+    widget->setGeometry(AnchoredRect(placed.rect, style, size() - m_templateSize));
+    m_placed.push_back(placed);
+}
+
+void DialogWindow::PlaceControl(QWidget* widget, const RunTimePlace& place) {
+    std::erase_if(m_placed, [](const Placed& placed) { return placed.widget.isNull(); });
+    Place(widget, QRect(place.x, place.y, place.cx, place.cy), place.style);
+}
+
+void DialogWindow::resizeEvent(QResizeEvent* event) {
+    QDialog::resizeEvent(event);
+    const QSize grown = size() - m_templateSize;
+    for (const Placed& placed : m_placed)
+        if (placed.widget)
+            placed.widget->setGeometry(AnchoredRect(placed.rect, placed.style, grown));
 }
 
 QWidget* DialogWindow::Control(int controlId) const {
@@ -117,7 +150,7 @@ bool DialogWindow::focusNextPrevChild(bool next) {
         const int index = ((from + (next ? step : -step)) % count + count) % count;
         QWidget* stop = m_tabStops[static_cast<std::size_t>(index)];
         if (index != current && stop->isEnabled() && stop->isVisibleTo(this)) {
-            stop->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            FocusWithTextSelected(stop, next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
             return true;
         }
     }
@@ -136,16 +169,8 @@ QWidget* DialogWindow::CreateControl(const ControlTemplate& control) {
         return CreateLabel(control);
     case ControlKind::GroupBox:
         return new QGroupBox(QString::fromUtf8(control.text), this);
-    case ControlKind::ListBox: {
-        auto* list = new QListWidget(this);
-        // Lines arrive one at a time and never stop being added: laying the items out in
-        // batches keeps each new line's cost from growing with the list.
-        list->setUniformItemSizes(true);
-        list->setLayoutMode(QListView::Batched);
-        list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        list->setFrameShadow(QFrame::Sunken);
-        return list;
-    }
+    case ControlKind::ListBox:
+        return new ListBoxWidget(this);
     case ControlKind::Icon:
         return CreateIcon(control);
     case ControlKind::ListView:
@@ -201,6 +226,10 @@ QWidget* DialogWindow::CreateEdit(const ControlTemplate& control) {
 QWidget* DialogWindow::CreateIpAddress(const ControlTemplate& control) {
     auto* address = new IpAddressEdit(this);
     address->SetAccessibleFieldNames(QString::fromUtf8(control.accessibleName));
+    for (int index = 0; index < IpAddressEdit::kFieldCount; ++index)
+        connect(address->Field(index), &QLineEdit::textChanged, this, [this, id = control.id] {
+            m_owner.DispatchNotification(id, Notification::FieldChanged);
+        });
     return address;
 }
 

@@ -1,13 +1,17 @@
 // The toolkit window behind a CDialog: builds the controls of a template and turns
 // keys, clicks and close requests into the dialog's own notifications. Tab and Shift+Tab
 // follow the template order over the controls with an id; an address control is one stop.
+// A template with anchored controls makes a window that can grow from the template's size;
+// each control then keeps its distances to the edges its anchors name.
 #pragma once
 
 #include "platform/DialogTemplate.h"
+#include "platform/DialogUnits.h"
 
 #include <QDialog>
 #include <QIcon>
 #include <QMenu>
+#include <QPointer>
 #include <map>
 #include <vector>
 
@@ -22,12 +26,15 @@ public:
     QMenu* SystemMenu() { return &m_systemMenu; }
     void FocusFirstTabStop();
     void AddWindowIcon(const QPixmap& picture);
+    // Puts a control made while the dialog runs at its place, and keeps it there on resizes.
+    void PlaceControl(QWidget* widget, const RunTimePlace& place);
 
 protected:
     bool focusNextPrevChild(bool next) override;
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     QWidget* CreateControl(const ControlTemplate& control);
@@ -40,6 +47,7 @@ private:
     QWidget* CreateSpinEdit(const ControlTemplate& control);
     QWidget* CreateListView(const ControlTemplate& control);
     QRect ToPixels(int x, int y, int cx, int cy) const;
+    void Place(QWidget* widget, const QRect& units, std::uint32_t style);
     int TabStopHolding(const QWidget* widget) const; // -1: none
     void PressEnter();
     QPushButton* EnterRouteFrom(const QWidget* focused) const;
@@ -51,6 +59,12 @@ private:
     QIcon m_windowIcon;
     std::map<int, QWidget*> m_controls;
     std::vector<QWidget*> m_tabStops; // template order
-    int m_baseUnitX = 0;
-    int m_baseUnitY = 0;
+    struct Placed {
+        QPointer<QWidget> widget; // a control made at run time may go before the window
+        QRect rect;               // pixels, in a window of the template's size
+        std::uint32_t style;
+    };
+    std::vector<Placed> m_placed;
+    QSize m_templateSize;
+    DialogBaseUnits m_baseUnits;
 };

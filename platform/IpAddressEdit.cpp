@@ -1,9 +1,12 @@
 #include "platform/IpAddressEdit.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
+#include <QStyleOptionFrame>
 #include <QValidator>
 
 namespace {
@@ -95,8 +98,26 @@ void IpAddressEdit::MoveTo(int index, bool selectAll) {
         field->setCursorPosition(field->text().size());
 }
 
+bool IpAddressEdit::HoldsFocus() const {
+    const QWidget* focused = QApplication::focusWidget();
+    return focused && isAncestorOf(focused) && isActiveWindow();
+}
+
+// Drawn as one line edit, so the focus shows where the style shows it on any other field.
+void IpAddressEdit::paintEvent(QPaintEvent*) {
+    QStyleOptionFrame option;
+    option.initFrom(this);
+    option.lineWidth = style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, this);
+    option.state |= QStyle::State_Sunken;
+    option.state.setFlag(QStyle::State_HasFocus, HoldsFocus());
+    QPainter painter(this);
+    style()->drawPrimitive(QStyle::PE_PanelLineEdit, &option, &painter, this);
+}
+
 bool IpAddressEdit::eventFilter(QObject* watched, QEvent* event) {
     const int index = IndexOf(watched);
+    if (index >= 0 && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
+        update();
     if (index < 0 || event->type() != QEvent::KeyPress)
         return QFrame::eventFilter(watched, event);
     const auto* key = static_cast<QKeyEvent*>(event);

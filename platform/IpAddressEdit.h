@@ -1,5 +1,6 @@
 // Four fields of 0-255 that read as one IPv4 address. Typing a dot or a third digit
-// moves on to the next field; a blank field reads as 0.
+// moves on to the next field; a blank field reads as 0. The control's frame shows the focus
+// mark of a line edit while any of its fields has the focus.
 #pragma once
 
 #include <QFrame>
@@ -22,9 +23,11 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     int IndexOf(QObject* field) const;
+    bool HoldsFocus() const;
     void OnFieldEdited(int index);
     void MoveTo(int index, bool selectAll);
 

@@ -1,5 +1,5 @@
-// An unsorted list of text lines: every line goes to the end, and the list never
-// scrolls by itself.
+// An unsorted list of text lines: every line goes to the end. The list follows its newest
+// line while it shows the bottom; scrolled up by the engineer, it stays where it was.
 #pragma once
 
 #include "platform/Wnd.h"

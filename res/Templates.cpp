@@ -1,6 +1,7 @@
 #include "res/Templates.h"
 
 #include "platform/Afx.h"
+#include "platform/DialogUnits.h"
 #include "res/resource.h"
 
 namespace {
@@ -21,24 +22,23 @@ constexpr ControlTemplate kKestrelControls[] = {
     {IDC_SEND_PASSWORD, "IDC_SEND_PASSWORD", Button, "Send password", 209, 65, 62, 16, Disabled,
      nullptr},
     {IDC_CHOOSE_FIRMWARE, "IDC_CHOOSE_FIRMWARE", Button, "Choose firmware", 139, 108, 62, 22,
-     Multiline, nullptr},
-    {IDC_UPDATE_NOW, "IDC_UPDATE_NOW", Button, "UPDATE NOW", 212, 108, 62, 22, None, nullptr},
-    {IDC_FIRMWARE_PATH, "IDC_FIRMWARE_PATH", Edit, "", 20, 112, 111, 15, None, "Firmware path"},
+     Multiline | MoveRight, nullptr},
+    {IDC_UPDATE_NOW, "IDC_UPDATE_NOW", Button, "UPDATE NOW", 212, 108, 62, 22, MoveRight, nullptr},
+    {IDC_FIRMWARE_PATH, "IDC_FIRMWARE_PATH", Edit, "", 20, 112, 111, 15, GrowRight,
+     "Firmware path"},
     {IDC_STATIC, "IDC_STATIC_PCS_IP", Label, "PCS IP:", 22, 43, 72, 15, CenterVertically, nullptr},
     {IDC_STATIC, "IDC_STATIC_PASSWORD", Label, "Password:", 106, 43, 98, 15, CenterVertically,
      nullptr},
     {IDC_STATIC, "IDC_STATIC_SERVER_IP", Label, "Server PC IP:", 20, 24, 53, 8, None, nullptr},
     {IDC_SERVER_IP, "IDC_SERVER_IP", IpAddress, "", 74, 20, 100, 15, None, "Server PC IP"},
-    {IDC_MESSAGES, "IDC_MESSAGES", ControlKind::ListBox, "", 20, 137, 262, 86, None, "Messages"},
-    {IDC_STATIC, "IDC_STATIC_UPDATE", Group, "Update", 0, 0, 285, 199, None, nullptr},
-    {IDC_STATIC, "IDC_STATIC_BATCH", Group, "Batch", 286, 0, 104, 224, None, nullptr},
-    {IDC_STATIC, "IDC_STATIC_BATCH_PCS_IP", Label, "PCS IP:", 292, 53, 29, 8, None, nullptr},
-    {IDC_BATCH_PCS_IP, "IDC_BATCH_PCS_IP", IpAddress, "", 290, 72, 95, 16, None, "Batch PCS IP"},
-    {IDC_CONNECT, "IDC_CONNECT", Button, "Connect", 305, 103, 61, 20, None, nullptr},
-    {IDC_BATCH_SETTING, "IDC_BATCH_SETTING", Button, "Batch setting", 305, 143, 61, 20, Disabled,
+    {IDC_MESSAGES, "IDC_MESSAGES", ControlKind::ListBox, "", 20, 137, 262, 86,
+     GrowRight | GrowDown | SplitDown,
+     "Messages"},
+    {IDC_STATIC, "IDC_STATIC_UPDATE", Group, "Update", 0, 0, 285, 227,
+     GrowRight | GrowDown | SplitDown,
      nullptr},
     {IDC_SITE_LIST, "IDC_SITE_LIST", ControlKind::ListView, "", 6, 240, 378, 78,
-     GrowRight | GrowDown, "Site"},
+     GrowRight | GrowDown | MoveDown | SplitDown, "Site"},
     {IDC_SITE_ADDRESSES, "IDC_SITE_ADDRESSES", Edit, "", 6, 323, 170, 14, GrowRight | MoveDown,
      "Site addresses"},
     {IDC_SITE_ADD, "IDC_SITE_ADD", Button, "Add", 180, 323, 40, 14, MoveRight | MoveDown, nullptr},
@@ -58,7 +58,20 @@ constexpr ControlTemplate kKestrelControls[] = {
      MoveRight | MoveDown, nullptr},
     {IDC_HISTORY, "IDC_HISTORY", Button, "History…", 320, 341, 64, 14, MoveRight | MoveDown,
      nullptr},
-    {IDC_STATIC, "IDC_STATIC_SITE", Group, "Site", 0, 228, 390, 132, GrowRight | GrowDown, nullptr},
+    {IDC_STATIC, "IDC_STATIC_SITE", Group, "Site", 0, 228, 390, 132, GrowRight | GrowDown | MoveDown | SplitDown, nullptr},
+    {IDC_STATIC, "IDC_STATIC_BATCH", Group, "Batch", 286, 0, 104, 227, MoveRight | GrowDown | SplitDown,
+     nullptr},
+    {IDC_STATIC, "IDC_STATIC_BATCH_PCS_IP", Label, "PCS IP:", 292, 53, 29, 8, MoveRight, nullptr},
+    {IDC_BATCH_PCS_IP, "IDC_BATCH_PCS_IP", IpAddress, "", 290, 72, 95, 16, MoveRight,
+     "Batch PCS IP"},
+    {IDC_CONNECT, "IDC_CONNECT", Button, "Connect", 305, 103, 61, 20, MoveRight, nullptr},
+    {IDC_BATCH_SETTING, "IDC_BATCH_SETTING", Button, "Batch setting", 305, 143, 61, 20,
+     Disabled | MoveRight, nullptr},
+};
+
+// Between the address row and the firmware row, clear of both.
+constexpr RunTimePlace kKestrelRunTimePlaces[] = {
+    {IDC_UPDATE_PROGRESS, "IDC_UPDATE_PROGRESS", 20, 88, 262, 12, GrowRight},
 };
 
 constexpr ControlTemplate kAboutControls[] = {
@@ -68,7 +81,6 @@ constexpr ControlTemplate kAboutControls[] = {
     {IDOK, "IDOK", Button, "确定", 178, 7, 50, 14, DefaultButton, nullptr},
 };
 
-// The progress bar is made as the dialog opens, at the gap left for it above "Stop".
 constexpr ControlTemplate kFindPcsControls[] = {
     {IDC_STATIC, "IDC_STATIC_FIND_RANGE", Label, "Range:", 7, 9, 30, 8, None, nullptr},
     {IDC_FIND_RANGE, "IDC_FIND_RANGE", Edit, "", 40, 7, 150, 12, None, "Range"},
@@ -77,6 +89,11 @@ constexpr ControlTemplate kFindPcsControls[] = {
      "Results"},
     {IDC_FIND_STOP, "IDC_FIND_STOP", Button, "Stop", 134, 179, 57, 14, Disabled, nullptr},
     {IDC_FIND_ADD, "IDC_FIND_ADD", Button, "Add found", 196, 179, 57, 14, None, nullptr},
+};
+
+// Below the results, above "Stop".
+constexpr RunTimePlace kFindPcsRunTimePlaces[] = {
+    {IDC_FIND_PROGRESS, "IDC_FIND_PROGRESS", 7, 161, 246, 12, None},
 };
 
 // Enter in the range scans it.
@@ -96,6 +113,15 @@ constexpr ControlTemplate kHistoryControls[] = {
      nullptr},
     {IDCANCEL, "IDCANCEL", Button, "Close", 463, 238, 50, 14, MoveRight | MoveDown, nullptr},
 };
+
+constexpr bool AnchorsConsistent(std::span<const ControlTemplate> controls) {
+    for (const ControlTemplate& control : controls)
+        if (!HasConsistentAnchors(control.style))
+            return false;
+    return true;
+}
+static_assert(AnchorsConsistent(kKestrelControls) && AnchorsConsistent(kAboutControls) &&
+              AnchorsConsistent(kFindPcsControls) && AnchorsConsistent(kHistoryControls));
 
 // The engineer types the code and presses Enter to send it.
 constexpr EnterKeyRoute kKestrelEnterRoutes[] = {
@@ -127,6 +153,19 @@ const DialogTemplate kFindPcsDialogTemplate{
 // Escape closes it, as "Close" does.
 const DialogTemplate kHistoryDialogTemplate{
     IDD_HISTORY, "History", "宋体", 9, 520, 259, kHistoryControls, DialogKeys::EndDialog, {}};
+
+const RunTimePlace& kUpdateProgressPlace = kKestrelRunTimePlaces[0];
+const RunTimePlace& kFindPcsProgressPlace = kFindPcsRunTimePlaces[0];
+
+std::span<const TemplateEntry> AllDialogTemplates() {
+    static const TemplateEntry templates[] = {
+        {"kKestrelDialogTemplate", kKestrelDialogTemplate, kKestrelRunTimePlaces},
+        {"kAboutDialogTemplate", kAboutDialogTemplate, {}},
+        {"kFindPcsDialogTemplate", kFindPcsDialogTemplate, kFindPcsRunTimePlaces},
+        {"kHistoryDialogTemplate", kHistoryDialogTemplate, {}},
+    };
+    return templates;
+}
 
 std::string LoadStringResource(int stringId) {
     return stringId == IDS_ABOUTBOX ? "关于 Kestrel(&A)..." : std::string();

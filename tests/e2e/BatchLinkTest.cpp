@@ -76,4 +76,30 @@ TEST_F(BatchConnect, FailedConnectAfterAGoodOneLeavesNoLinkForTheRun) {
     EXPECT_EQ(RequestsSeenBy(*m_pcs), 0u);
 }
 
+// The run writes over the link of the last "Connect": while the field shows another PCS the
+// button waits, and the run's line names the PCS written to.
+TEST_F(BatchConnect, BatchSettingWaitsWhileTheFieldShowsAnotherPcsThanTheLinkedOne) {
+    StartPcs();
+    const std::string shownAddress = UniqueLoopbackAddress(2);
+    PcsSimProcess shownPcs({"--address", shownAddress});
+    WriteList("4096\n7\n");
+    Connect();
+    ASSERT_TRUE(IsEnabled("IDC_BATCH_SETTING")) << ::testing::PrintToString(BoxTexts());
+    SetAddressText("IDC_BATCH_PCS_IP", shownAddress);
+    EXPECT_FALSE(IsEnabled("IDC_BATCH_SETTING"));
+    EXPECT_TRUE(IsEnabled("IDC_CONNECT"));
+    SetAddressText("IDC_BATCH_PCS_IP", m_pcsAddress);
+    ASSERT_TRUE(IsEnabled("IDC_BATCH_SETTING"));
+    RunBatch();
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{Messages::BatchComplete});
+    const std::vector<std::string> lines = MessageLines();
+    EXPECT_NE(std::find(lines.begin(), lines.end(), m_pcsAddress + ": " + Messages::BatchComplete),
+              lines.end())
+        << ::testing::PrintToString(lines);
+    m_pcs->Stop();
+    shownPcs.Stop();
+    EXPECT_EQ(WritesSeenBy(*m_pcs), (std::vector<WrittenRegister>{{4096, 7}}));
+    EXPECT_EQ(RequestsSeenBy(shownPcs), 0u);
+}
+
 } // namespace

@@ -66,9 +66,7 @@ TEST_F(BatchSetting, ARunLeavesItsRecordWithTheListsDigest) {
     const std::string list = "4096\n1500\n4097\n7\n";
     WriteList(list);
     Connect();
-    // The run writes over the link it has: the record names that PCS, not a new address
-    // typed meanwhile.
-    SetAddressText("IDC_BATCH_PCS_IP", "127.0.0.99");
+    // The run writes over the link it has, to the PCS the field shows: the record names it.
     RunBatch();
     ASSERT_EQ(BoxTexts(), std::vector<std::string>{Messages::BatchComplete});
     std::ifstream file(m_folder / "state" / "Kestrel" / "journal.jsonl");

@@ -86,4 +86,38 @@ TEST_F(IpAddressField, BackspaceInAnEmptyFieldGoesBackToThePreviousOne) {
     EXPECT_EQ(m_edit.Field(0)->text(), "1");
 }
 
+// The engineer sees where typing goes: the control's frame shows the focus, whichever of its
+// fields holds it, as a line edit's frame does.
+TEST(IpAddressFocusMark, TheFrameShowsTheFocusOfAnyField) {
+    QWidget window;
+    auto* address = new IpAddressEdit(&window);
+    address->setGeometry(10, 10, 160, 26);
+    auto* other = new QLineEdit(&window);
+    other->setGeometry(10, 50, 160, 26);
+    window.resize(200, 100);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    // The frame's edge alone: a field's blinking cursor lies inside it.
+    const auto edge = [address] {
+        const QImage image = address->grab().toImage();
+        QImage ring = image.copy();
+        for (int y = 3; y < image.height() - 3; ++y)
+            for (int x = 3; x < image.width() - 3; ++x)
+                ring.setPixel(x, y, 0);
+        return ring;
+    };
+    other->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return other->hasFocus(); }, 5000));
+    const QImage unfocused = edge();
+    for (int field = 0; field < IpAddressEdit::kFieldCount; ++field) {
+        address->Field(field)->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return address->Field(field)->hasFocus(); }, 5000));
+        EXPECT_NE(edge(), unfocused) << field;
+    }
+    other->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return other->hasFocus(); }, 5000));
+    EXPECT_EQ(edge(), unfocused);
+}
+
 } // namespace

@@ -1,6 +1,6 @@
 // The main window in a real X window, driven by key presses that go through the X server
-// as a keyboard's would: the Tab chain, typing addresses, Enter and Escape, and a
-// handshake started from the password field.
+// as a keyboard's would: the Tab chain, typing addresses, Enter and Escape, a handshake
+// started from the password field, and the README's whole update with the keyboard alone.
 #include "DialogTest.h"
 
 #include "PcsSimProcess.h"
@@ -11,10 +11,16 @@
 #include "res/Messages.h"
 
 #include <QApplication>
+#include <QCryptographicHash>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QProcess>
 #include <QTest>
+#include <QTimer>
+#include <filesystem>
+#include <fstream>
 #include <map>
+#include <unistd.h>
 
 using namespace std::chrono_literals;
 
@@ -60,21 +66,48 @@ protected:
         EXPECT_TRUE(WaitUntil([&] { return FocusedControl() == control; }, 5s))
             << "wanted " << control << ", focus on " << FocusedControl();
     }
-    void TabTo(const std::string& control) {
+    void TabTo(const std::string& control, bool forward = true) {
         for (std::size_t step = 0; step < kTemplateOrder.size() && FocusedControl() != control;
              ++step)
-            PressUntilFocusOn({"Tab"}, NextStop(FocusedControl()));
+            PressUntilFocusOn({forward ? "Tab" : "shift+Tab"}, NextStop(FocusedControl(), forward));
         ASSERT_EQ(FocusedControl(), control);
     }
-    std::string NextStop(const std::string& from) const {
+    std::string NextStop(const std::string& from, bool forward = true) const {
         const auto at = std::find(kTemplateOrder.begin(), kTemplateOrder.end(), from);
         const std::size_t start = static_cast<std::size_t>(at - kTemplateOrder.begin());
-        for (std::size_t step = 1; step <= kTemplateOrder.size(); ++step) {
-            const std::string& next = kTemplateOrder[(start + step) % kTemplateOrder.size()];
+        const std::size_t count = kTemplateOrder.size();
+        for (std::size_t step = 1; step <= count; ++step) {
+            const std::string& next =
+                kTemplateOrder[(start + (forward ? step : count - step)) % count];
             if (IsEnabled(next.c_str()))
                 return next;
         }
         return {};
+    }
+    // Every box shows as a window of its own; once it has the keyboard, Enter closes it. With
+    // no window manager on the test's display, the test gives the window back its focus as
+    // one would.
+    void CloseEachBoxWithEnter() {
+        SetMessageBoxInterceptor([this](const MessageBoxRecord& record) {
+            m_boxes.push_back(record);
+            QMessageBox box(QMessageBox::Warning, QString::fromStdString(record.caption),
+                            QString::fromStdString(record.text), QMessageBox::Ok, Window());
+            QTimer::singleShot(0, &box, [&box] {
+                if (QTest::qWaitForWindowExposed(&box, 5000)) {
+                    box.activateWindow();
+                    if (QTest::qWaitForWindowActive(&box, 5000))
+                        PressKeys({"Return"});
+                }
+                // A box the keys could not reach fails the test instead of holding it.
+                if (QTest::qWaitFor([&box] { return !box.isVisible(); }, 5000) == false) {
+                    ADD_FAILURE() << "the box stayed open";
+                    box.done(0);
+                }
+            });
+            box.exec();
+            Window()->activateWindow();
+            return IDOK;
+        });
     }
     void SetUp() override {
         DialogTest::SetUp();
@@ -211,6 +244,70 @@ TEST_F(Keyboard, EnterInThePasswordFieldSendsIt) {
     EXPECT_TRUE(WaitForLine(pcsAddress + Messages::ClientJoined, 5s));
     EXPECT_TRUE(IsEnabled("IDC_CHOOSE_FIRMWARE"));
     EXPECT_TRUE(Window()->isVisible());
+}
+
+// The README's "A whole update" with the keyboard, step by step as written there.
+TEST_F(Keyboard, TheReadmesWholeUpdateWithTheKeyboardAlone) {
+    constexpr const char* kAccessCode = "TST123456";
+    const std::string pcsAddress = UniqueLoopbackAddress(1);
+    SetSetting("AccessCode", FormatAccessCodeRecord(MakeAccessCodeRecord(kAccessCode)));
+    UseLocalAddresses(UniqueLoopbackAddress(2));
+    PcsSimProcess pcs({"--address", pcsAddress, "--access-code", kAccessCode, "--lifetime", "90"});
+    const std::filesystem::path firmware = std::filesystem::temp_directory_path() /
+                                           ("kestrel-walk-" + std::to_string(::getpid()) + ".bin");
+    std::ofstream(firmware, std::ios::binary) << std::string(100000, 'k');
+    m_fileChoice = firmware.string();
+    CloseEachBoxWithEnter();
+    OpenActiveWindow();
+
+    // Tab to "Server PC IP" and check it, Tab back to Start update server and press Enter.
+    TabTo("IDC_SERVER_IP");
+    EXPECT_EQ(AddressText("IDC_SERVER_IP"), UniqueLoopbackAddress(2));
+    TabTo("IDC_START_SERVER", false);
+    PressKeys({"Return"});
+    // Enter closes the confirmation box; the focus is in "PCS IP", its first field selected:
+    // type the PCS's address.
+    ASSERT_TRUE(WaitForBox(Messages::ServerEstablished, 15s));
+    auto* pcsField = Find<IpAddressEdit>("IDC_PCS_IP")->Field(0);
+    ASSERT_TRUE(WaitUntil([&] { return QApplication::focusWidget() == pcsField; }, 5s))
+        << FocusedControl();
+    TypeText(QString::fromStdString(pcsAddress));
+    // Tab to the password field, type the code and press Enter.
+    TabTo("IDC_PASSWORD");
+    TypeText(kAccessCode);
+    PressKeys({"Return"});
+    ASSERT_TRUE(WaitForBox(Messages::PasswordSent, 15s)) << ::testing::PrintToString(BoxTexts());
+    // After the confirmation, Tab to Choose firmware, press Enter and pick the file.
+    ASSERT_TRUE(WaitUntil([&] { return IsEnabled("IDC_CHOOSE_FIRMWARE"); }, 5s));
+    TabTo("IDC_CHOOSE_FIRMWARE");
+    PressKeys({"Return"});
+    ASSERT_TRUE(WaitUntil([&] { return IsEnabled("IDC_UPDATE_NOW"); }, 10s));
+    // Then Tab to UPDATE NOW and press Enter.
+    TabTo("IDC_UPDATE_NOW");
+    PressKeys({"Return"});
+    // The window works while the test waits: the simulator's events are looked at between turns
+    // of the event loop.
+    std::optional<PcsSimEvent> received;
+    WaitUntil(
+        [&] {
+            received = pcs.WaitForEvent(
+                [](const PcsSimEvent& event) {
+                    return event.Get("event") == "firmware" && event.Get("bytes") == "100000";
+                },
+                0ms);
+            return received.has_value();
+        },
+        30s);
+    ASSERT_TRUE(received) << ::testing::PrintToString(MessageLines());
+    EXPECT_EQ(received->Get("sha256"),
+              QCryptographicHash::hash(QByteArray(100000, 'k'), QCryptographicHash::Sha256)
+                  .toHex()
+                  .toStdString());
+    EXPECT_TRUE(WaitForLine(Messages::FirmwareSent, 10s)) << ::testing::PrintToString(BoxTexts());
+    EXPECT_EQ(BoxTexts(),
+              (std::vector<std::string>{Messages::ServerEstablished, Messages::ServerIpNormal,
+                                        Messages::PasswordSent}));
+    std::filesystem::remove(firmware);
 }
 
 } // namespace
