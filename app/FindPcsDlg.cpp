@@ -33,10 +33,8 @@ CFindPcsDlg::CFindPcsDlg(std::uint32_t serverAddress, CWnd*)
     SetMessageMap<CFindPcsDlg>(FindPcsDlgMessageMap::kEntries);
 }
 
-// The scan goes first: a dialog closed mid-scan leaves no connection behind.
-CFindPcsDlg::~CFindPcsDlg() {
-    m_scan.Stop();
-}
+// The scan goes first, closing its connections without a report to a dialog half gone.
+CFindPcsDlg::~CFindPcsDlg() = default;
 
 void CFindPcsDlg::DoDataExchange(CDataExchange* pDX) {
     DDX_Text(pDX, IDC_FIND_RANGE, m_strRange);
@@ -82,6 +80,11 @@ void CFindPcsDlg::OnBnClickedAddFound() {
         if (m_listResults.GetCheck(item))
             m_chosen.push_back(static_cast<std::uint32_t>(m_listResults.GetItemData(item)));
     EndDialog(IDOK);
+}
+
+// Enter outside the range field ends the dialog as "Add found" does, never with a scan left on.
+void CFindPcsDlg::OnOK() {
+    OnBnClickedAddFound();
 }
 
 void CFindPcsDlg::OnCancel() {

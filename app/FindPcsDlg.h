@@ -24,6 +24,7 @@ public:
     void OnBnClickedScan();
     void OnBnClickedStop();
     void OnBnClickedAddFound();
+    void OnOK() override;
     void OnCancel() override;
 
 protected:

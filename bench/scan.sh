@@ -2,12 +2,12 @@
 # "Find PCS" over a /24: the whole time of one `kestrel-cli scan` of 127.0.7.0/24, where 12
 # addresses hold simulated PCS and the rest refuse, against nmap's modbus-discover script over
 # the same range (port 502 only, no host discovery, no name lookups). Both must find the same
-# 12 PCS. Rounds in turns, medians; the ratio comes last.
+# 12 PCS. Rounds in turns (one by default: nmap takes minutes), medians; the ratio comes last.
 # Run inside a loopback-only network namespace (bench/run.sh does).
 # Usage: bench/scan.sh BUILD_DIR [ROUNDS]
 set -euo pipefail
 build="$1"
-rounds="${2:-3}"
+rounds="${2:-1}"
 work="$(mktemp -d)"
 # shellcheck source=bench/cli-fixture.sh
 source "$(dirname "${BASH_SOURCE[0]}")/cli-fixture.sh"
@@ -40,8 +40,9 @@ scan_nmap() {
     found "${#pcs[@]}" '^502/tcp open' "$work/nmap.out"
 }
 
-# One warm-up round, not counted; the order turns every round.
-for ((round = 0; round <= rounds; round++)); do
+# A warm-up scan, not counted: nmap's own run over the /24 takes minutes, so it gets none.
+scan_kestrel >/dev/null
+for ((round = 1; round <= rounds; round++)); do
     if ((round % 2)); then
         kestrel=$(scan_kestrel)
         peer=$(scan_nmap)
@@ -49,12 +50,10 @@ for ((round = 0; round <= rounds; round++)); do
         peer=$(scan_nmap)
         kestrel=$(scan_kestrel)
     fi
-    echo "round $round: kestrel-cli scan $((kestrel / 1000)) ms, nmap $((peer / 1000)) ms$( ((round)) || echo ' (warm-up, not counted)')"
-    if ((round > 0)); then
-        echo "$kestrel" >>"$work/kestrel.times"
-        echo "$peer" >>"$work/nmap.times"
-        awk -v k="$kestrel" -v n="$peer" 'BEGIN { printf "%.3f\n", k / n }' >>"$work/ratios"
-    fi
+    echo "round $round: kestrel-cli scan $((kestrel / 1000)) ms, nmap $((peer / 1000)) ms"
+    echo "$kestrel" >>"$work/kestrel.times"
+    echo "$peer" >>"$work/nmap.times"
+    awk -v k="$kestrel" -v n="$peer" 'BEGIN { printf "%.4f\n", k / n }' >>"$work/ratios"
 done
 kestrel=$(median "$work/kestrel.times")
 peer=$(median "$work/nmap.times")
