@@ -47,9 +47,11 @@ std::optional<UsageError> AddPcs(CliRequest& request, const QStringList& texts) 
 
 // write's last operand is its file unless it is meant as an address; update's is its firmware.
 std::optional<UsageError> AddTargets(CliRequest& request, QStringList operands) {
-    if (request.command == CliCommand::Journal)
-        return operands.isEmpty() ? std::nullopt
-                                  : std::optional(UsageError{"journal takes no operands"});
+    if (request.command == CliCommand::Journal || request.command == CliCommand::Keys)
+        return operands.isEmpty()
+                   ? std::nullopt
+                   : std::optional(UsageError{std::string(CommandWord(request.command)) +
+                                              " takes no operands"});
     if (request.command == CliCommand::Update) {
         if (operands.size() < 2)
             return UsageError{"update takes one or more PCS and then the FIRMWARE file"};
@@ -174,6 +176,7 @@ Parsed Parse(const QStringList& arguments) {
     request.quiet = parser.isSet(options.quiet);
     request.verbose = parser.isSet(options.verbose);
     request.dryRun = parser.isSet(options.dryRun);
+    request.allowUnsigned = parser.isSet(options.allowUnsigned);
     QStringList operands = parser.positionalArguments();
     if (parser.isSet(options.version)) {
         request.command = CliCommand::Version;
@@ -182,7 +185,7 @@ Parsed Parse(const QStringList& arguments) {
     if (operands.isEmpty())
         return parser.isSet(options.help)
                    ? Parsed(request)
-                   : UsageError{"no command given: check, write, update or journal"};
+                   : UsageError{"no command given: check, write, update, journal or keys"};
     const QString word = operands.takeFirst();
     const std::optional<CliCommand> command = CommandNamed(word.toStdString());
     if (!command)

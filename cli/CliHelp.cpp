@@ -27,6 +27,10 @@ const Topic kTopics[] = {
     {CliCommand::Journal, "journal [OPTIONS]",
      "Shows the service record of past updates and batch runs, oldest first, from\n"
      "$XDG_STATE_HOME/Kestrel/journal.jsonl (~/.local/state when unset).\n"},
+    {CliCommand::Keys, "keys [OPTIONS]",
+     "Lists the trusted minisign public keys with their key ids, from /etc/kestrel/trusted-keys\n"
+     "and $XDG_CONFIG_HOME/Kestrel/trusted-keys (~/.config when unset), and each file refused\n"
+     "with why. With a key installed, update sends only firmware signed by one of them.\n"},
 };
 
 std::string OptionLine(const QCommandLineOption& option) {

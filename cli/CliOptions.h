@@ -28,6 +28,9 @@ struct CliOptions {
         "wait-back", "watch each PCS restart and answer again, for at most this long", "SECONDS"};
     QCommandLineOption since{"since", "records from this date or RFC 3339 time on", "DATE"};
     QCommandLineOption pcs{"pcs", "the records of this PCS only", "ADDR"};
+    QCommandLineOption allowUnsigned{
+        "allow-unsigned", "send a file the trusted keys refuse: unsigned, unknown signer or bad "
+                          "signature (recorded)"};
     QCommandLineOption dryRun{"dry-run", "check the list and the PCS, write nothing"};
     QCommandLineOption help{{"h", "help"}, "this help, or with a command that command's"};
     QCommandLineOption version{{"V", "version"}, "the version"};

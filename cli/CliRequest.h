@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-enum class CliCommand { Check, Write, Update, Journal, Help, Version };
+enum class CliCommand { Check, Write, Update, Journal, Keys, Help, Version };
 
 struct CliRequest {
     CliCommand command = CliCommand::Help;
@@ -31,4 +31,6 @@ struct CliRequest {
     // update: how long to watch each PCS that took the whole file restart and come back.
     std::optional<std::chrono::seconds> waitBack;
     JournalQuery journalQuery; // journal: which records
+    // update: a file refused for its signature is sent all the same, and the record says so.
+    bool allowUnsigned = false;
 };

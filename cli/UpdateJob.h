@@ -8,6 +8,7 @@
 #include "cli/SiteProgress.h"
 #include "cli/SiteSummary.h"
 #include "session/SiteUpdate.h"
+#include "signing/FirmwareSignature.h"
 
 class UpdateJob : public CliJob, private SiteUpdateListener {
 public:
@@ -22,6 +23,7 @@ private:
     bool OpenFirmware();
     void OnFirmwareHashed(FirmwareReading reading, const std::string& failure);
     bool ReportFirmware();
+    bool AcceptSignature();
     void RefuseFirmware(const std::string& text);
     std::optional<std::string> ReadAccessCode();
 
@@ -44,6 +46,7 @@ private:
     JobJournal m_journal;
     SiteUpdate m_site;
     std::shared_ptr<FirmwareImage> m_firmware;
+    SignatureCheck m_signature;
     bool m_serverPlaceSaid = false;
     SiteProgress m_progress{m_output, m_request.pcs.size() > 1};
     SiteSummary m_summary{m_output};

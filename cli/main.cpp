@@ -4,6 +4,7 @@
 #include "cli/CliHelp.h"
 #include "cli/Ipv4Text.h"
 #include "cli/JournalCommand.h"
+#include "cli/KeysCommand.h"
 #include "cli/Preflight.h"
 #include "cli/RequestedList.h"
 #include "cli/UpdateJob.h"
@@ -34,6 +35,7 @@ std::unique_ptr<CliJob> MakeJob(const CliRequest& request, LoadedList list, Even
     case CliCommand::Update:
         return std::make_unique<UpdateJob>(request, output, stops.Descriptor(), finished);
     case CliCommand::Journal:
+    case CliCommand::Keys:
     case CliCommand::Help:
     case CliCommand::Version:
         break;
@@ -92,6 +94,10 @@ int main(int argc, char* argv[]) {
     if (request.command == CliCommand::Journal)
         return RunJournalCommand({JournalFilePath(), request.journalQuery, request.json}, stdout,
                                  stderr);
+    if (request.command == CliCommand::Keys) {
+        EventOutput output(StyleOf(request));
+        return RunKeysCommand(LoadTrustedKeys(), output);
+    }
     if (const std::optional<UsageError> error = CheckRequestFiles(request))
         return ReportUsageError(*error);
     LoadedList list;
