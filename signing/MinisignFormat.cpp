@@ -33,6 +33,9 @@ std::vector<std::string_view> LinesOf(std::string_view text) {
 // The line's bytes when it is base64 of exactly `wanted` bytes, else the fault.
 MinisignFault DecodeExactly(std::string_view line, std::vector<std::uint8_t>& bytes,
                             std::size_t wanted) {
+    // An empty line decodes to nothing, and libsodium takes no buffer of no bytes.
+    if (line.empty())
+        return MinisignFault::WrongLength;
     bytes.assign(line.size(), 0);
     std::size_t length = 0;
     const char* end = nullptr;

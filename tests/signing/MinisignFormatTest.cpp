@@ -48,6 +48,8 @@ TEST(MinisignSignatureFile, DamagedFilesAreRefusedWithTheirFault) {
         {"LineAfterTheLast", whole + "more\n", MinisignFault::ExtraLine},
         {"NotBase64", std::string(kUntrusted) + "RUT3*\n" + kTrusted + kGlobalLine,
          MinisignFault::NotBase64},
+        {"EmptySignatureLine", std::string(kUntrusted) + "\n" + kTrusted + kGlobalLine,
+         MinisignFault::WrongLength},
         {"SignatureCutShort", std::string(kUntrusted) + "RUT3oMzz\n" + kTrusted + kGlobalLine,
          MinisignFault::WrongLength},
         {"GlobalSignatureCutShort", std::string(kUntrusted) + kSignatureLine + kTrusted + "w520\n",
