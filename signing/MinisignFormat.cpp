@@ -121,11 +121,11 @@ MinisignParse<MinisignSignature> ParseMinisignSignature(std::string_view text) {
 }
 
 std::string MinisignKeyIdText(const MinisignKeyId& id) {
-    std::string text;
-    char pair[3];
-    for (auto byte = id.rbegin(); byte != id.rend(); ++byte) {
-        std::snprintf(pair, sizeof pair, "%02X", *byte);
-        text += pair;
-    }
+    std::uint64_t number = 0;
+    for (auto byte = id.rbegin(); byte != id.rend(); ++byte)
+        number = number << 8 | *byte;
+    // minisign prints it with no leading zeros.
+    char text[17];
+    std::snprintf(text, sizeof text, "%llX", static_cast<unsigned long long>(number));
     return text;
 }

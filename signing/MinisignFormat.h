@@ -47,5 +47,6 @@ template <typename Value> struct MinisignParse {
 MinisignParse<MinisignKey> ParseMinisignKey(std::string_view text);
 MinisignParse<MinisignSignature> ParseMinisignSignature(std::string_view text);
 
-// As minisign itself prints it: the eight bytes as one little-endian number in hex.
+// As minisign itself prints it: the eight bytes as one little-endian number in upper-case hex,
+// without leading zeros.
 std::string MinisignKeyIdText(const MinisignKeyId& id);
