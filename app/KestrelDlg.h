@@ -15,6 +15,7 @@
 #include "session/JobFile.h"
 #include "session/SiteUpdate.h"
 #include "session/SiteWrite.h"
+#include "signing/FirmwareSignature.h"
 
 #include <map>
 #include <memory>
@@ -111,6 +112,10 @@ private:
     bool RefuseEmptyFirmware();
     void OnFirmwareRead(FirmwareReading reading, const std::string& failure);
     void SendFirmware();
+    // KestrelDlgSignature.cpp: the file's signature, checked after each read of the file.
+    bool AcceptFirmwareSignature();
+    bool IsFirmwareHeldBack() const;
+    void HoldBackFirmware();
     JobFile ChosenFirmware() const;
     void EndUpdate();
     void FinishUpdate();
@@ -139,6 +144,9 @@ private:
     // stays as it was read.
     std::shared_ptr<FirmwareImage> m_firmwareImage;
     bool m_bSendWhenRead = false; // "UPDATE NOW" came while the file was still being read
+    // The last read file's signature, and whether the engineer said to send it though refused.
+    SignatureCheck m_signature;
+    bool m_bUnsignedConfirmed = false;
     // The update under way: how many streams it started, those still running, and the
     // outcomes of those that ended.
     std::size_t m_streams = 0;

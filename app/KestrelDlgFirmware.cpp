@@ -7,6 +7,7 @@
 #include "res/Templates.h"
 #include "res/TransferWords.h"
 #include "res/resource.h"
+#include "session/FirmwareSent.h"
 
 #include <algorithm>
 
@@ -29,7 +30,7 @@ void CKestrelDlg::OnBnClickedChooseFirmware() {
     }
     GetDlgItem(IDC_FIRMWARE_PATH)->SetWindowText(m_strFirmwarePath);
     if (!m_bTransferRunning)
-        GetDlgItem(IDC_UPDATE_NOW)->EnableWindow(usable ? TRUE : FALSE);
+        GetDlgItem(IDC_UPDATE_NOW)->EnableWindow(usable && !IsFirmwareHeldBack() ? TRUE : FALSE);
 }
 
 // One open, one read: the digest shown is that of the bytes the update sends. A large file is
@@ -63,10 +64,9 @@ bool CKestrelDlg::RefuseEmptyFirmware() {
 void CKestrelDlg::OnFirmwareRead(FirmwareReading reading, const std::string& failure) {
     const std::string& path = m_firmwareImage->Path();
     if (reading == FirmwareReading::Hashed) {
-        m_siteUpdate->SetRecordedFirmware(ChosenFirmware());
-        m_listMessages.AddLine(m_strFirmwareName + ": " + std::to_string(m_firmwareImage->Size()) +
-                               " bytes, SHA-256 " + m_firmwareImage->Sha256());
-        if (m_bSendWhenRead)
+        if (!AcceptFirmwareSignature())
+            HoldBackFirmware();
+        else if (m_bSendWhenRead)
             SendFirmware();
         return;
     }
@@ -83,7 +83,7 @@ void CKestrelDlg::OnFirmwareRead(FirmwareReading reading, const std::string& fai
 // The file as chosen, unless it changed since: then it is read again, and its new digest shown,
 // before anything is sent.
 void CKestrelDlg::OnBnClickedUpdateNow() {
-    if (m_bTransferRunning)
+    if (m_bTransferRunning || IsFirmwareHeldBack())
         return;
     if (!IsFirmwareImageCurrent())
         OpenFirmwareImage();
@@ -104,7 +104,10 @@ void CKestrelDlg::OnBnClickedUpdateNow() {
 JobFile CKestrelDlg::ChosenFirmware() const {
     if (!m_firmwareImage || m_firmwareImage->IsHashing() || m_firmwareImage->Sha256().empty())
         return {};
-    return {m_firmwareImage->Path(), m_firmwareImage->Sha256(), m_firmwareImage->Size()};
+    // A refused file is recorded as sent against its signature only once the engineer said so.
+    return DescribeFirmwareSent(*m_firmwareImage, m_signature.Refused() && !m_bUnsignedConfirmed
+                                                      ? SignatureCheck{}
+                                                      : m_signature);
 }
 
 void CKestrelDlg::SendFirmware() {

@@ -44,6 +44,7 @@ run stop "$root/bench/stop-latency.sh" "$build"
 run site "$root/bench/site-update.sh" "$build"
 run site64 "$root/bench/site-update.sh" "$build" 5 64 1 1.1
 run scan "$root/bench/scan.sh" "$build"
+run signature "$build/bench/signature-check"
 if [[ "$only" != "  " ]]; then
     exit 0
 fi
@@ -115,6 +116,9 @@ site64_streams=$(figure site64 "site streams ratio:")
 site64_ratio=$(figure site64 "site ratio:")
 read -r scan_kestrel scan_nmap < <(awk '/^scan  kestrel-cli:/ { print $3, $8 }' "$logs/scan.txt")
 scan_ratio=$(figure scan "scan ratio:")
+signature_ms=$(figure signature "kestrel signature check, 256 MiB:")
+minisign_ms=$(figure signature "minisign -V, 256 MiB:")
+signature_ratio=$(figure signature "signature check ratio:")
 
 cat <<TABLE
 
@@ -134,6 +138,7 @@ Ratios of the stream, the batch exchange and the site are medians of each round'
 | Site of 8 PCS, 8 MiB each at about 2 MB/s, one \`kestrel-cli update\` for all eight | $site_all s | $site_one s (one PCS alone) | $site_ratio (streams alone: $site_streams) | at most 1.2: $(verdict "$site_ratio" "<=" 1.2) |
 | Site of 64 PCS, 1 MiB each at about 2 MB/s, one \`kestrel-cli update\` for all | $site64_all s | $site64_one s (one PCS alone) | $site64_ratio (streams alone: $site64_streams) | at most 1.1: $(verdict "$site64_ratio" "<=" 1.1) |
 | Find PCS over a /24 (127.0.7.0/24, 12 simulated PCS, the rest refuse), one \`kestrel-cli scan\` | $scan_kestrel s | $scan_nmap s (\`nmap -n -Pn -p502 --script modbus-discover\`, same range) | $scan_ratio | under 3 s: $(verdict "$scan_kestrel" "<" 3); at most 1.0: $(verdict "$scan_ratio" "<=" 1.0) |
+| Firmware signature check, 256 MiB: open, one read for SHA-256 and BLAKE2b-512, libsodium's check | $signature_ms ms | $minisign_ms ms (\`minisign -V\` on the same file and key) | $signature_ratio | at most 1.0: $(verdict "$signature_ratio" "<=" 1.0) |
 | Batch exchange, 1,000 single-register writes without pause | $writer µs each | $libmodbus µs each (libmodbus modbus_write_register) | $batch_ratio | at most 1.0: $(verdict "$batch_ratio" "<=" 1.0) |
 | Start-up to the first mapped window | $shown_ms ms | $plain_ms ms (the same window built directly with Qt widgets) | $startup_ratio | at most 1.1: $(verdict "$startup_ratio" "<=" 1.1) |
 | Peak memory at start-up | $shown_kib KiB | $plain_kib KiB (the same peer) | $startup_memory_ratio | at most 1.1: $(verdict "$startup_memory_ratio" "<=" 1.1) |

@@ -62,9 +62,11 @@ std::optional<UsageError> AddScanTargets(CliRequest& request, const QStringList&
 
 // write's last operand is its file unless it is meant as an address; update's is its firmware.
 std::optional<UsageError> AddTargets(CliRequest& request, QStringList operands) {
-    if (request.command == CliCommand::Journal)
-        return operands.isEmpty() ? std::nullopt
-                                  : std::optional(UsageError{"journal takes no operands"});
+    if (request.command == CliCommand::Journal || request.command == CliCommand::Keys)
+        return operands.isEmpty()
+                   ? std::nullopt
+                   : std::optional(UsageError{std::string(CommandWord(request.command)) +
+                                              " takes no operands"});
     if (request.command == CliCommand::Scan)
         return AddScanTargets(request, operands);
     if (request.command == CliCommand::Update) {
@@ -242,6 +244,7 @@ Parsed Parse(const QStringList& arguments) {
     request.verbose = parser.isSet(options.verbose);
     request.dryRun = parser.isSet(options.dryRun);
     request.all = parser.isSet(options.all);
+    request.allowUnsigned = parser.isSet(options.allowUnsigned);
     QStringList operands = parser.positionalArguments();
     if (parser.isSet(options.version)) {
         request.command = CliCommand::Version;
@@ -250,7 +253,7 @@ Parsed Parse(const QStringList& arguments) {
     if (operands.isEmpty())
         return parser.isSet(options.help)
                    ? Parsed(request)
-                   : UsageError{"no command given: check, write, update, journal or scan"};
+                   : UsageError{"no command given: check, write, update, journal, scan or keys"};
     const QString word = operands.takeFirst();
     const std::optional<CliCommand> command = CommandNamed(word.toStdString());
     if (!command)

@@ -39,6 +39,10 @@ const Topic kTopics[] = {
      "identity read per address, at most 32 at once and 200 new ones a second, 1 s to\n"
      "connect and 1 s for the reply. A line per PCS of the right model; exit 0 when one\n"
      "was found, 1 when none.\n"},
+    {CliCommand::Keys, "keys [OPTIONS]",
+     "Lists the trusted minisign public keys with their key ids, from /etc/kestrel/trusted-keys\n"
+     "and $XDG_CONFIG_HOME/Kestrel/trusted-keys (~/.config when unset), and each file refused\n"
+     "with why. With a key installed, update sends only firmware signed by one of them.\n"},
 };
 
 std::string OptionLine(const QCommandLineOption& option) {

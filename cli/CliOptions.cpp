@@ -22,6 +22,7 @@ std::vector<Scope> Scopes(const CliOptions& options) {
             {&options.first, {CliCommand::Update}},
             {&options.maxFailures, {CliCommand::Update}},
             {&options.pause, {CliCommand::Update}},
+            {&options.allowUnsigned, {CliCommand::Update}},
             {&options.since, {CliCommand::Journal}},
             {&options.pcs, {CliCommand::Journal}},
             {&options.latest, {CliCommand::Journal}},
@@ -50,10 +51,10 @@ const CliOptions& TheCliOptions() {
 
 void DescribeCliOptions(QCommandLineParser& parser) {
     const CliOptions& o = TheCliOptions();
-    parser.addOptions({o.json,        o.quiet,        o.verbose, o.timeout,  o.serverIp,
-                       o.wait,        o.stallTimeout, o.sha256,  o.waitBack, o.first,
-                       o.maxFailures, o.pause,        o.since,   o.pcs,      o.latest,
-                       o.firmware,    o.dryRun,       o.all,     o.help,     o.version});
+    parser.addOptions(
+        {o.json,   o.quiet,    o.verbose,       o.timeout, o.serverIp,    o.wait,  o.stallTimeout,
+         o.sha256, o.waitBack, o.allowUnsigned, o.first,   o.maxFailures, o.pause, o.since,
+         o.pcs,    o.latest,   o.firmware,      o.dryRun,  o.all,         o.help,  o.version});
 }
 
 std::vector<const QCommandLineOption*> OptionsOf(std::optional<CliCommand> command) {

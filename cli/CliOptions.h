@@ -38,6 +38,9 @@ struct CliOptions {
     QCommandLineOption pcs{"pcs", "the records of this PCS only", "ADDR"};
     QCommandLineOption latest{"latest", "one line per PCS: the last firmware it took whole"};
     QCommandLineOption firmware{"firmware", "the records of a file of this name", "NAME"};
+    QCommandLineOption allowUnsigned{
+        "allow-unsigned", "send a file the trusted keys refuse: unsigned, unknown signer or bad "
+                          "signature (recorded)"};
     QCommandLineOption dryRun{"dry-run", "check the list and the PCS, write nothing"};
     QCommandLineOption all{"all", "other models and silent addresses too"};
     QCommandLineOption help{{"h", "help"}, "this help, or with a command that command's"};

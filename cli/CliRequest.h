@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-enum class CliCommand { Check, Write, Update, Journal, Scan, Help, Version };
+enum class CliCommand { Check, Write, Update, Journal, Scan, Keys, Help, Version };
 
 struct CliRequest {
     CliCommand command = CliCommand::Help;
@@ -38,4 +38,6 @@ struct CliRequest {
     bool pause = false;         // update: ask on the terminal before the PCS after the first ones
     JournalQuery journalQuery;  // journal: which records
     bool journalLatest = false; // journal: each PCS's last firmware delivered
+    // update: a file refused for its signature is sent all the same, and the record says so.
+    bool allowUnsigned = false;
 };

@@ -12,11 +12,12 @@ struct Word {
     CliCommand command;
 };
 
-constexpr std::array<Word, 6> kWords{{{"check", CliCommand::Check},
+constexpr std::array<Word, 7> kWords{{{"check", CliCommand::Check},
                                       {"write", CliCommand::Write},
                                       {"update", CliCommand::Update},
                                       {"journal", CliCommand::Journal},
                                       {"scan", CliCommand::Scan},
+                                      {"keys", CliCommand::Keys},
                                       {"help", CliCommand::Help}}};
 // Three edits turn most short words into most others.
 constexpr std::size_t kFarthestMeant = 2;

@@ -7,7 +7,8 @@ namespace {
 const QSet<QString> kErrors{"usage_error", "file_error", "no_access_code", "no_local_address"};
 const QSet<QString> kOutcomes{"outcome",        "summary",         "transfer",    "handshake",
                               "connect_failed", "no_connect_back", "interrupted", "would_write",
-                              "back",           "pcs_found",       "silent"};
+                              "back",           "pcs_found",       "silent",      "key",
+                              "no_trusted_key"};
 
 } // namespace
 

@@ -10,8 +10,11 @@
 #include "res/ExitStatus.h"
 #include "res/HandshakeEndingWords.h"
 #include "res/Messages.h"
+#include "res/SignatureWords.h"
 #include "res/TransferWords.h"
+#include "session/FirmwareSent.h"
 #include "session/StallSetting.h"
+#include "signing/TrustedKeys.h"
 
 #include <cstdio>
 #include <poll.h>
@@ -64,11 +67,14 @@ void UpdateJob::OnFirmwareHashed(FirmwareReading reading, const std::string& fai
                            : failure);
         return;
     }
-    if (!ReportFirmware())
+    // The keys as installed now, read after the file: what they refuse is never sent unasked.
+    m_signature = CheckFirmwareSignature(*m_firmware, LoadTrustedKeys().Keys());
+    if (!ReportFirmware() || !AcceptSignature())
         return;
     std::optional<std::string> code = ReadAccessCode();
     if (!code)
         return;
+    m_site.SetRecordedFirmware(DescribeFirmwareSent(*m_firmware, m_signature));
     m_site.Run(m_request.pcs, std::move(*code), m_firmware);
     WipeSecret(*code);
 }
@@ -98,14 +104,33 @@ bool UpdateJob::OpenFirmware() {
 bool UpdateJob::ReportFirmware() {
     const std::string& sha256 = m_firmware->Sha256();
     const std::int64_t size = m_firmware->Size();
-    m_output.Report(
-        m_request.file + ": " + std::to_string(size) + " bytes, sha256 " + sha256,
-        Event("firmware").Text("file", m_request.file).Number("size", size).Text("sha256", sha256));
+    const std::string signature = SignatureSummary(m_signature);
+    JsonObject event = Event("firmware");
+    event.Text("file", m_request.file).Number("size", size).Text("sha256", sha256);
+    event.Text("signature", signature);
+    if (m_signature.state == SignatureState::Verified)
+        event.Text("key_id", m_signature.keyId).Text("trusted_comment", m_signature.trustedComment);
+    m_output.Report(m_request.file + ": " + std::to_string(size) + " bytes, sha256 " + sha256 +
+                        ", " + signature,
+                    event);
     // A file other than the release's is refused before any PCS is contacted.
     if (m_request.sha256 && *m_request.sha256 != sha256) {
         RefuseFirmware(Messages::Cli::DigestDiffers + *m_request.sha256);
         return false;
     }
+    return true;
+}
+
+// A file the trusted keys refuse goes out only on --allow-unsigned, and the record says so.
+bool UpdateJob::AcceptSignature() {
+    if (!m_signature.Refused())
+        return true;
+    const std::string why = SignatureRefusal(m_signature);
+    if (!m_request.allowUnsigned) {
+        RefuseFirmware(why);
+        return false;
+    }
+    m_output.Error(Messages::Cli::SentUnsigned + why, Event("sent_unsigned").Text("text", why));
     return true;
 }
 

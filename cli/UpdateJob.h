@@ -9,6 +9,7 @@
 #include "cli/SiteSummary.h"
 #include "cli/TerminalAnswer.h"
 #include "session/SiteUpdate.h"
+#include "signing/FirmwareSignature.h"
 
 class UpdateJob : public CliJob, private SiteUpdateListener {
 public:
@@ -23,6 +24,7 @@ private:
     bool OpenFirmware();
     void OnFirmwareHashed(FirmwareReading reading, const std::string& failure);
     bool ReportFirmware();
+    bool AcceptSignature();
     void RefuseFirmware(const std::string& text);
     std::optional<std::string> ReadAccessCode();
 
@@ -47,6 +49,7 @@ private:
     JobJournal m_journal;
     SiteUpdate m_site;
     std::shared_ptr<FirmwareImage> m_firmware;
+    SignatureCheck m_signature;
     bool m_serverPlaceSaid = false;
     SiteProgress m_progress{m_output, m_request.pcs.size() > 1};
     SiteSummary m_summary{m_output};

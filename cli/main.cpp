@@ -4,6 +4,7 @@
 #include "cli/CliHelp.h"
 #include "cli/Ipv4Text.h"
 #include "cli/JournalCommand.h"
+#include "cli/KeysCommand.h"
 #include "cli/Preflight.h"
 #include "cli/RequestedList.h"
 #include "cli/ScanJob.h"
@@ -37,6 +38,7 @@ std::unique_ptr<CliJob> MakeJob(const CliRequest& request, LoadedList list, Even
     case CliCommand::Scan:
         return std::make_unique<ScanJob>(request, output, finished);
     case CliCommand::Journal:
+    case CliCommand::Keys:
     case CliCommand::Help:
     case CliCommand::Version:
         break;
@@ -97,6 +99,10 @@ int main(int argc, char* argv[]) {
         return RunJournalCommand(
             {JournalFilePath(), request.journalQuery, request.json, request.journalLatest}, stdout,
             stderr);
+    if (request.command == CliCommand::Keys) {
+        EventOutput output(StyleOf(request));
+        return RunKeysCommand(LoadTrustedKeys(), output);
+    }
     if (const std::optional<UsageError> error = CheckRequestFiles(request))
         return ReportUsageError(*error);
     if (const std::optional<UsageError> error = CheckPauseTerminal(request))

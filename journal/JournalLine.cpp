@@ -30,6 +30,16 @@ void PutWork(const JournalRecord& record, QJsonObject& line) {
     }
 }
 
+// Only what there is: a line of a file sent with no trusted key installed has none of them.
+void PutSignature(const JournalRecord& record, QJsonObject& line) {
+    if (!record.signerKey.empty())
+        line["signer_key"] = Text(record.signerKey);
+    if (!record.trustedComment.empty())
+        line["trusted_comment"] = Text(record.trustedComment);
+    if (!record.sentUnsigned.empty())
+        line["sent_unsigned"] = Text(record.sentUnsigned);
+}
+
 QJsonObject BackObject(const JournalBack& back) {
     QJsonObject object{{"text", Text(back.text)}};
     if (back.seconds)
@@ -112,6 +122,15 @@ std::optional<JournalBack> ReadBack(const QJsonObject& object, FieldReader& fiel
     return back;
 }
 
+void ReadSignature(const QJsonObject& object, FieldReader& fields, JournalRecord& record) {
+    if (object.contains("signer_key"))
+        record.signerKey = fields.Text("signer_key");
+    if (object.contains("trusted_comment"))
+        record.trustedComment = fields.Text("trusted_comment");
+    if (object.contains("sent_unsigned"))
+        record.sentUnsigned = fields.Text("sent_unsigned");
+}
+
 JournalRecord ReadRecord(const QJsonObject& object, FieldReader& fields) {
     JournalRecord record;
     record.time = ReadTime(fields);
@@ -127,6 +146,7 @@ JournalRecord ReadRecord(const QJsonObject& object, FieldReader& fields) {
     record.outcome = fields.Text("outcome");
     record.message = fields.Text("message");
     record.back = ReadBack(object, fields);
+    ReadSignature(object, fields, record);
     return record;
 }
 
@@ -147,6 +167,7 @@ QJsonObject JournalObject(const JournalRecord& record) {
         {"message", Text(record.message)},
     };
     PutWork(record, line);
+    PutSignature(record, line);
     if (record.back)
         line["back"] = BackObject(*record.back);
     return line;

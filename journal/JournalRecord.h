@@ -37,6 +37,11 @@ struct JournalRecord {
     std::string outcome; // a short word: "done", "failed", "stopped", ...
     std::string message; // the text the engineer was shown
     std::optional<JournalBack> back;
+    // firmware only: the signer's key id and trusted comment of a signed file, or why a file
+    // refused for its signature was sent all the same, on the engineer's word
+    std::string signerKey;
+    std::string trustedComment;
+    std::string sentUnsigned;
 
     bool operator==(const JournalRecord&) const = default;
 };

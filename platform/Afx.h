@@ -18,6 +18,8 @@ inline constexpr BOOL FALSE = 0;
 
 inline constexpr int IDOK = 1;
 inline constexpr int IDCANCEL = 2;
+inline constexpr int IDYES = 6;
+inline constexpr int IDNO = 7;
 
 // System commands (the low four bits are reserved for the system).
 inline constexpr UINT SC_MOVE = 0xF010;
@@ -25,6 +27,8 @@ inline constexpr UINT SC_CLOSE = 0xF060;
 
 // Message box types: one button set and at most one icon.
 inline constexpr UINT MB_OK = 0x00000000;
+inline constexpr UINT MB_YESNO = 0x00000004;
+inline constexpr UINT MB_TYPEMASK = 0x0000000F;
 inline constexpr UINT MB_ICONERROR = 0x00000010;
 inline constexpr UINT MB_ICONWARNING = 0x00000030;
 inline constexpr UINT MB_ICONINFORMATION = 0x00000040;

@@ -1,14 +1,19 @@
 // The SHA-256 of an open file read a bounded piece at a time, so that the caller can hand the
-// event loop back between pieces: a firmware file of some GiB takes seconds to read.
+// event loop back between pieces: a firmware file of some GiB takes seconds to read. The same
+// pieces feed the BLAKE2b-512 a prehashed minisign signature is made over: one read for both.
 #pragma once
 
 #include "platform/FileSha256.h"
 
-#include <QCryptographicHash>
+#include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
+#include <sodium.h>
 #include <string>
 #include <sys/types.h>
+
+struct evp_md_ctx_st;
 
 class FileSha256Steps {
 public:
@@ -18,10 +23,15 @@ public:
     // Reads and hashes at most `maxBytes`; the result once the file has ended or failed.
     std::optional<FileSha256Result> Step(std::size_t maxBytes);
     std::uint64_t BytesRead() const { return static_cast<std::uint64_t>(m_offset); }
+    // The whole file's, once a step has returned its SHA-256.
+    const std::array<std::uint8_t, 64>& Blake2b512() const { return m_blake2b512; }
 
 private:
     int m_descriptor;
     std::string m_name;
     off_t m_offset = 0;
-    QCryptographicHash m_hash{QCryptographicHash::Sha256};
+    // libcrypto's SHA-256 uses the CPU's SHA instructions where there are some.
+    std::unique_ptr<evp_md_ctx_st, void (*)(evp_md_ctx_st*)> m_sha256;
+    crypto_generichash_state m_blake2b{};
+    std::array<std::uint8_t, 64> m_blake2b512{};
 };

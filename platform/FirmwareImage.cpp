@@ -34,10 +34,12 @@ void FirmwareImage::HashStep() {
     const std::optional<FileSha256Result> result = m_steps->Step(kBytesPerTurn);
     if (!result)
         return;
+    const std::array<std::uint8_t, 64> blake2b512 = m_steps->Blake2b512();
     StopHashing();
     FirmwareReading reading = FirmwareReading::ReadFailed;
     if (result->sha256 && IsUnchanged()) {
         m_sha256 = *result->sha256;
+        m_blake2b512 = blake2b512;
         reading = FirmwareReading::Hashed;
     } else if (result->sha256) {
         reading = FirmwareReading::Changed;

@@ -34,6 +34,8 @@ public:
     int Descriptor() const { return m_file.GetDescriptor(); }
     // Empty until the reading has ended as Hashed.
     const std::string& Sha256() const { return m_sha256; }
+    // From the same read as the SHA-256; meaningful once that is there.
+    const std::array<std::uint8_t, 64>& Blake2b512() const { return m_blake2b512; }
     // True while the path still names the file opened, unchanged since the open.
     bool IsUnchanged() const { return m_file.IsUnchangedSince(m_snapshot); }
 
@@ -43,6 +45,7 @@ private:
     CFile m_file;
     FileSnapshot m_snapshot;
     std::string m_sha256;
+    std::array<std::uint8_t, 64> m_blake2b512{};
     std::unique_ptr<FileSha256Steps> m_steps;
     QTimer m_stepTimer;
     Hashed m_hashed;

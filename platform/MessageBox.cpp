@@ -42,14 +42,21 @@ QMessageBox::Icon QtIcon(MessageBoxIcon icon) {
 } // namespace
 
 int ShowMessageBox(CWnd* owner, const std::string& text, const char* caption, UINT type) {
-    const MessageBoxRecord record{text, caption ? caption : AfxGetAppName(), IconOf(type)};
+    const bool yesNo = (type & MB_TYPEMASK) == MB_YESNO;
+    const MessageBoxRecord record{text, caption ? caption : AfxGetAppName(), IconOf(type), yesNo};
     if (Interceptor())
         return Interceptor()(record);
     QMessageBox box(QtIcon(record.icon), QString::fromStdString(record.caption),
-                    QString::fromStdString(record.text), QMessageBox::Ok,
+                    QString::fromStdString(record.text),
+                    yesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok,
                     owner ? owner->GetSafeHwnd() : nullptr);
-    box.exec();
-    return IDOK;
+    // A question is never answered Yes by a stray Enter.
+    if (yesNo)
+        box.setDefaultButton(QMessageBox::No);
+    const int answer = box.exec();
+    if (!yesNo)
+        return IDOK;
+    return answer == QMessageBox::Yes ? IDYES : IDNO;
 }
 
 int AfxMessageBox(const std::string& text, UINT type) {

@@ -14,9 +14,11 @@ struct MessageBoxRecord {
     std::string text;
     std::string caption;
     MessageBoxIcon icon;
+    bool yesNo = false; // asks a question: answered IDYES or IDNO, not IDOK
 };
 
-// Shows a modal box with an OK button. A null caption means the application name.
+// Shows a modal box with an OK button, or Yes and No for MB_YESNO. A null caption means the
+// application name.
 int ShowMessageBox(CWnd* owner, const std::string& text, const char* caption, UINT type);
 
 // The application's own box: an OK box gets the warning icon.

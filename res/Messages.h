@@ -44,6 +44,10 @@ inline constexpr const char* FirmwareEmpty = "The firmware file is empty: ";
 inline constexpr const char* FirmwareChangedWhileRead =
     "The firmware file changed while it was read: ";
 inline constexpr const char* FirmwareSent = "Binary file sent successful!";
+inline constexpr const char* FirmwareSignatureRefused = "This firmware file is refused: ";
+inline constexpr const char* SendUnsignedQuestion =
+    "Send this firmware file all the same? The service record will say that it was sent "
+    "although its signature was refused.";
 inline constexpr const char* ResetAfterLastByte =
     "Update failed: the PCS reset the connection after the last byte!";
 inline constexpr const char* WaitForHmi =
@@ -145,6 +149,10 @@ inline constexpr const char* ResetAfterLastByte =
 inline constexpr const char* WaitForHmi = "the update is done once the HMI shows its home page";
 inline constexpr const char* AccessCodeMismatch =
     "the access code does not match this PC's setting";
+inline constexpr const char* KeyRefused = ": refused, ";
+inline constexpr const char* NoTrustedKey =
+    "no trusted key installed: firmware is sent without a signature check";
+inline constexpr const char* SentUnsigned = "sending all the same, as --allow-unsigned asks: ";
 } // namespace Cli
 
 // A scan for PCS: what each address answered, and how the scan went.

@@ -12,6 +12,7 @@ targets=(
     fuzz_parse_dotted_quad
     fuzz_parse_register_line
     fuzz_build_access_message
+    fuzz_parse_minisign
 )
 
 if ! [[ "$seconds" =~ ^[1-9][0-9]*$ ]]; then

@@ -4,8 +4,16 @@
 
 #include <sys/stat.h>
 
+JobFile MakeJobFile(const std::string& path, const std::string& sha256, std::int64_t bytes) {
+    JobFile file;
+    file.path = path;
+    file.sha256 = sha256;
+    file.bytes = bytes;
+    return file;
+}
+
 JobFile DescribeJobFile(const std::string& path) {
-    JobFile file{path, {}, -1};
+    JobFile file = MakeJobFile(path, {}, -1);
     if (const FileSha256Result digest = Sha256OfPath(path); digest.sha256)
         file.sha256 = *digest.sha256;
     struct stat status {};

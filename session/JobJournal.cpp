@@ -48,6 +48,12 @@ void AddComeback(JournalRecord& record, const ComebackOutcome& back) {
     record.back = journalBack;
 }
 
+void AddSignature(JournalRecord& record, const JobFile& firmware) {
+    record.signerKey = firmware.signerKey;
+    record.trustedComment = firmware.trustedComment;
+    record.sentUnsigned = firmware.sentUnsigned;
+}
+
 double Seconds(std::chrono::steady_clock::duration took) {
     return std::chrono::duration<double>(took).count();
 }
@@ -65,6 +71,7 @@ void JobJournal::RecordTransfer(const PcsTransferOutcome& outcome, const JobFile
     if (outcome.local != 0)
         record.localAddress = DottedText(outcome.local);
     record.fileBytes = firmware.bytes;
+    AddSignature(record, firmware);
     record.bytesAcknowledged = static_cast<std::int64_t>(outcome.result.bytesAcknowledged);
     record.seconds = Seconds(outcome.took);
     const TransferWords words = WordsFor(outcome.result.outcome);
@@ -113,6 +120,7 @@ void JobJournal::RecordNoAccess(const HandshakeOutcome& outcome, const JobFile& 
     if (!outcome.adapterAddress.empty())
         record.localAddress = outcome.adapterAddress;
     record.fileBytes = firmware.bytes;
+    AddSignature(record, firmware);
     record.outcome = words.journalWord;
     record.message = words.journalText;
     Append(record);

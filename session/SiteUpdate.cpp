@@ -8,6 +8,17 @@
 
 #include <arpa/inet.h>
 
+namespace {
+
+// The front end may have described this very file already, with its signature.
+JobFile Recorded(const FirmwareImage& firmware, const JobFile& described) {
+    if (described.path == firmware.Path() && described.sha256 == firmware.Sha256())
+        return described;
+    return MakeJobFile(firmware.Path(), firmware.Sha256(), firmware.Size());
+}
+
+} // namespace
+
 struct SiteUpdate::Pcs {
     SitePcsOutcome outcome;
     bool concluded = false;
@@ -35,7 +46,7 @@ SiteUpdate::~SiteUpdate() {
 void SiteUpdate::Run(const std::vector<std::uint32_t>& pcs, std::string code,
                      std::shared_ptr<const FirmwareImage> firmware) {
     m_firmware = std::move(firmware);
-    m_recorded = {m_firmware->Path(), m_firmware->Sha256(), m_firmware->Size()};
+    m_recorded = Recorded(*m_firmware, m_recorded);
     Join(pcs);
     HoldAllButFirstGroup();
     TakeCode(code);
@@ -228,7 +239,7 @@ bool SiteUpdate::StartUpdate(std::shared_ptr<const FirmwareImage> firmware) {
             granted.push_back(pcs);
     if (granted.empty())
         return false;
-    m_recorded = {firmware->Path(), firmware->Sha256(), firmware->Size()};
+    m_recorded = Recorded(*firmware, m_recorded);
     // Every stream of the update is under way before any reports its end.
     for (const std::uint32_t pcs : granted)
         m_listener.OnPhase({pcs, SitePhase::Receiving, 0, false, std::nullopt});

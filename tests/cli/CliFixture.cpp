@@ -27,6 +27,8 @@ void CliFixture::SetUp() {
     m_pcsAddress = UniqueLoopbackAddress(1);
     m_localAddress = UniqueLoopbackAddress(2);
     ::setenv("KESTREL_LOCAL_ADDRESSES", m_localAddress.c_str(), 1);
+    // The PC's own trusted keys play no part: a test installs its own or none.
+    ::setenv("KESTREL_TEST_SYSTEM_KEYS", (m_folder / "system-keys").c_str(), 1);
 }
 
 void CliFixture::TearDown() {

@@ -25,10 +25,10 @@ std::string ProcFile(pid_t pid, const char* name) {
 
 class CliUpdate : public CliFixture {
 protected:
-    // The run's first line: the file, its size and its SHA-256.
+    // The run's first line: the file, its size and its SHA-256; no trusted key is installed.
     static std::string FirmwareLine(const std::filesystem::path& firmware) {
         return firmware.string() + ": " + std::to_string(std::filesystem::file_size(firmware)) +
-               " bytes, sha256 " + Sha256Of(firmware);
+               " bytes, sha256 " + Sha256Of(firmware) + ", not signed";
     }
 
 protected:

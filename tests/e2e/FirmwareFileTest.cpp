@@ -19,7 +19,7 @@ class FirmwareFile : public FirmwareUpdateFixture {
 protected:
     std::string DigestLine(const std::filesystem::path& file) {
         return file.filename().string() + ": " + std::to_string(std::filesystem::file_size(file)) +
-               " bytes, SHA-256 " + Sha256Of(file);
+               " bytes, SHA-256 " + Sha256Of(file) + ", not signed";
     }
 };
 

@@ -34,6 +34,17 @@ JournalRecord WithOddText(JournalRecord record) {
     return record;
 }
 
+JournalRecord Signed(JournalRecord record) {
+    record.signerKey = "DCBA7CB4F3CCA0F7";
+    record.trustedComment = "MVQ417 2.4.1 \"qualified\"";
+    return record;
+}
+
+JournalRecord SentUnsigned(JournalRecord record) {
+    record.sentUnsigned = "the firmware is not signed: there is no fw.bin.minisig";
+    return record;
+}
+
 TEST(JournalLine, EveryKindOfRecordReadsBackAsItWasWritten) {
     const std::pair<const char*, JournalRecord> cases[] = {
         {"firmware", FirmwareRecord("127.0.0.2", kTime)},
@@ -41,6 +52,8 @@ TEST(JournalLine, EveryKindOfRecordReadsBackAsItWasWritten) {
         {"back after seconds", WithBack(FirmwareRecord("127.0.0.2", kTime), 31.5)},
         {"back as text alone", WithBack(BatchRecord("127.0.0.2", kTime), std::nullopt)},
         {"odd text", WithOddText(FirmwareRecord("127.0.0.2", kTime))},
+        {"signed", Signed(FirmwareRecord("127.0.0.2", kTime))},
+        {"sent unsigned", SentUnsigned(FirmwareRecord("127.0.0.2", kTime))},
     };
     for (const auto& [name, record] : cases) {
         const std::string line = FormatJournalLine(record);
@@ -67,6 +80,14 @@ TEST(JournalLine, ALineHoldsTheKnownFieldsAndNoOther) {
     EXPECT_EQ(KeysOf(ObjectOf(FormatJournalLine(BatchRecord("127.0.0.2", kTime)))), batch);
     EXPECT_EQ(KeysOf(withBack), firmwareWithBack);
     EXPECT_EQ(KeysOf(withBack["back"].toObject()), (std::set<std::string>{"seconds", "text"}));
+    std::set<std::string> signedFirmware = firmware;
+    signedFirmware.insert({"signer_key", "trusted_comment"});
+    std::set<std::string> unsignedFirmware = firmware;
+    unsignedFirmware.insert("sent_unsigned");
+    EXPECT_EQ(KeysOf(ObjectOf(FormatJournalLine(Signed(FirmwareRecord("127.0.0.2", kTime))))),
+              signedFirmware);
+    EXPECT_EQ(KeysOf(ObjectOf(FormatJournalLine(SentUnsigned(FirmwareRecord("127.0.0.2", kTime))))),
+              unsignedFirmware);
 }
 
 TEST(JournalLine, TheTimeIsUtcToTheMillisecond) {
