@@ -54,10 +54,13 @@ options:
       - With it, a PCS counts as up to date only if its record also shows it back.
     type: int
   first:
-    description: Update this many PCS first, and the rest only once they all succeeded.
+    description:
+      - A first stage of this many PCS before the rest (C(kestrel-cli update --first)).
     type: int
   max_failures:
-    description: Start no further PCS once this many have failed.
+    description:
+      - Once this many PCS have failed, the rest are not started (C(kestrel-cli update
+        --max-failures)); a PCS not started is no failure of its own.
     type: int
   stall_timeout:
     description: How long, in seconds, a PCS may take no byte before its transfer fails.
@@ -87,7 +90,6 @@ EXAMPLES = r'''
     access_code: "{{ kestrel_access_code }}"
     server_ip: 192.0.2.1
     wait_back: 300
-  no_log: false
   register: rollout
 
 - name: Two PCS first, the rest after them, none after two failures
