@@ -93,6 +93,33 @@ std::optional<UsageError> AddValues(CliRequest& request, const QCommandLineParse
     return error;
 }
 
+// Sets `target` from the option when it is given: a count of PCS from 1 on.
+template <typename Target>
+std::optional<UsageError> TakeCount(const QCommandLineParser& parser,
+                                    const QCommandLineOption& option, Target& target) {
+    if (!parser.isSet(option))
+        return std::nullopt;
+    bool number = false;
+    const int count = parser.value(option).toInt(&number);
+    if (!number || count < 1)
+        return UsageError{"--" + option.names().first().toStdString() +
+                          " needs a number of PCS from 1 on"};
+    target = static_cast<std::size_t>(count);
+    return std::nullopt;
+}
+
+// A first group, a failure limit and the question between them.
+std::optional<UsageError> AddStages(CliRequest& request, const QCommandLineParser& parser) {
+    const CliOptions& options = TheCliOptions();
+    std::optional<UsageError> error = TakeCount(parser, options.first, request.first);
+    if (!error)
+        error = TakeCount(parser, options.maxFailures, request.maxFailures);
+    request.pause = parser.isSet(options.pause);
+    if (!error && request.pause && request.first == 0)
+        error = UsageError{"--pause needs --first"};
+    return error;
+}
+
 std::optional<UsageError> AddDigest(CliRequest& request, const QCommandLineParser& parser) {
     const QCommandLineOption& option = TheCliOptions().sha256;
     if (!parser.isSet(option))
@@ -152,6 +179,8 @@ Parsed CommandRequest(CliRequest request, const QCommandLineParser& parser, QStr
         error = AddValues(request, parser);
     if (!error)
         error = AddDigest(request, parser);
+    if (!error)
+        error = AddStages(request, parser);
     if (!error)
         error = AddJournalQuery(request, parser);
     if (!error)

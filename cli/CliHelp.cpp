@@ -23,7 +23,10 @@ const Topic kTopics[] = {
      "operand is the file unless it is written as an address.\n"},
     {CliCommand::Update, "update [OPTIONS] PCS... FIRMWARE",
      "Proves the access code (asked without echo on a terminal, else one line of standard\n"
-     "input) and sends FIRMWARE to each PCS when it connects back.\n"},
+     "input) and sends FIRMWARE to each PCS when it connects back. With --first N the first\n"
+     "N PCS named are updated whole before any other is contacted, and the others start only\n"
+     "when all N are updated; with --max-failures K no further PCS is contacted once K have\n"
+     "failed. A PCS never contacted ends as \"not started\" and says why.\n"},
     {CliCommand::Journal, "journal [OPTIONS]",
      "Shows the service record of past updates and batch runs, oldest first, from\n"
      "$XDG_STATE_HOME/Kestrel/journal.jsonl (~/.local/state when unset).\n"},

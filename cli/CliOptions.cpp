@@ -19,6 +19,9 @@ std::vector<Scope> Scopes(const CliOptions& options) {
             {&options.stallTimeout, {CliCommand::Update}},
             {&options.sha256, {CliCommand::Update}},
             {&options.waitBack, {CliCommand::Update}},
+            {&options.first, {CliCommand::Update}},
+            {&options.maxFailures, {CliCommand::Update}},
+            {&options.pause, {CliCommand::Update}},
             {&options.since, {CliCommand::Journal}},
             {&options.pcs, {CliCommand::Journal}},
             {&options.dryRun, {CliCommand::Write}}};
@@ -45,7 +48,8 @@ const CliOptions& TheCliOptions() {
 void DescribeCliOptions(QCommandLineParser& parser) {
     const CliOptions& o = TheCliOptions();
     parser.addOptions({o.json, o.quiet, o.verbose, o.timeout, o.serverIp, o.wait, o.stallTimeout,
-                       o.sha256, o.waitBack, o.since, o.pcs, o.dryRun, o.help, o.version});
+                       o.sha256, o.waitBack, o.first, o.maxFailures, o.pause, o.since, o.pcs,
+                       o.dryRun, o.help, o.version});
 }
 
 std::vector<const QCommandLineOption*> OptionsOf(std::optional<CliCommand> command) {

@@ -26,6 +26,12 @@ struct CliOptions {
                               "HEX"};
     QCommandLineOption waitBack{
         "wait-back", "watch each PCS restart and answer again, for at most this long", "SECONDS"};
+    QCommandLineOption first{
+        "first", "update these first PCS named before any other; the others if all of them are",
+        "N"};
+    QCommandLineOption maxFailures{"max-failures",
+                                   "contact no further PCS once this many have failed", "K"};
+    QCommandLineOption pause{"pause", "ask on the terminal before the others (with --first)"};
     QCommandLineOption since{"since", "records from this date or RFC 3339 time on", "DATE"};
     QCommandLineOption pcs{"pcs", "the records of this PCS only", "ADDR"};
     QCommandLineOption dryRun{"dry-run", "check the list and the PCS, write nothing"};

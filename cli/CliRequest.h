@@ -30,5 +30,10 @@ struct CliRequest {
     bool dryRun = false;               // write: check the list, write nothing
     // update: how long to watch each PCS that took the whole file restart and come back.
     std::optional<std::chrono::seconds> waitBack;
+    // update: the first this many PCS are updated before any other is contacted; 0: all at once.
+    std::size_t first = 0;
+    // update: once this many PCS have failed, no further PCS is contacted.
+    std::optional<std::size_t> maxFailures;
+    bool pause = false;        // update: ask on the terminal before the PCS after the first ones
     JournalQuery journalQuery; // journal: which records
 };

@@ -3,6 +3,8 @@
 #include "cli/RequestedList.h"
 #include "platform/FileCheck.h"
 
+#include <unistd.h>
+
 std::optional<UsageError> CheckRequestFiles(const CliRequest& request) {
     const bool readsFile =
         request.command == CliCommand::Write || request.command == CliCommand::Update;
@@ -11,4 +13,10 @@ std::optional<UsageError> CheckRequestFiles(const CliRequest& request) {
     if (const std::optional<std::string> reason = UnreadableFileReason(request.file))
         return UsageError{request.file + ": " + *reason, request.json};
     return std::nullopt;
+}
+
+std::optional<UsageError> CheckPauseTerminal(const CliRequest& request) {
+    if (!request.pause || ::isatty(STDIN_FILENO) != 0)
+        return std::nullopt;
+    return UsageError{"--pause needs a terminal on standard input to ask on", request.json};
 }

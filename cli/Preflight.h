@@ -7,3 +7,5 @@
 #include <optional>
 
 std::optional<UsageError> CheckRequestFiles(const CliRequest& request);
+// --pause asks on the terminal standard input is: without one nobody could answer.
+std::optional<UsageError> CheckPauseTerminal(const CliRequest& request);

@@ -7,6 +7,8 @@
 
 // The last step the PCS took says why; none when the update server never started.
 std::string SiteReasonWords(const SitePcsOutcome& outcome) {
+    if (outcome.notStarted)
+        return WordsFor(*outcome.notStarted).reason;
     if (outcome.stopped)
         return WordsFor(FirmwareStreamOutcome::Stopped).reason;
     if (outcome.back && outcome.back->ending == ComebackEnding::NotBackInTime)

@@ -13,6 +13,7 @@
 #include "res/TransferWords.h"
 #include "session/StallSetting.h"
 
+#include <cstdio>
 #include <poll.h>
 
 namespace {
@@ -26,6 +27,9 @@ SiteUpdateSettings SettingsOf(const CliRequest& request) {
     if (request.waitBack)
         settings.waitBack = *request.waitBack;
     settings.serverAddress = request.serverAddress;
+    settings.firstGroup = request.first;
+    settings.askAfterFirstGroup = request.pause;
+    settings.failureLimit = request.maxFailures;
     return settings;
 }
 
@@ -70,6 +74,7 @@ void UpdateJob::OnFirmwareHashed(FirmwareReading reading, const std::string& fai
 }
 
 void UpdateJob::StopJob() {
+    m_goOn.Drop();
     if (m_firmware)
         m_firmware->StopHashing();
     m_site.Stop();
@@ -215,6 +220,8 @@ void UpdateJob::OnOutcome(const SitePcsOutcome& outcome) {
     std::string word = outcome.handshake ? WordsFor(outcome.handshake->ending).word : "";
     std::uint64_t bytes = 0;
     std::chrono::milliseconds took{0};
+    if (outcome.notStarted)
+        word = WordsFor(*outcome.notStarted).word;
     if (outcome.transfer) {
         status = ReportTransfer(*outcome.transfer);
         word = WordsFor(outcome.transfer->result.outcome).word;
@@ -277,6 +284,29 @@ int UpdateJob::ReportBack(const ComebackOutcome& back) {
     else
         m_output.Report(FormatIpv4(back.pcs) + ": " + text, event);
     return status;
+}
+
+// Asked where the access code was: the terminal on standard input, with the prompt on
+// standard error. The JSON event lets a log show where the run waited.
+void UpdateJob::OnFirstGroupDone(std::size_t others) {
+    const std::string question =
+        Messages::Cli::GoOnOpen + std::to_string(others) + Messages::Cli::GoOnClose;
+    m_output.EndProgress();
+    if (m_output.Json())
+        m_output.Report(question, Event("question")
+                                      .Text("text", question)
+                                      .Number("others", static_cast<std::int64_t>(others)));
+    std::fputs(question.c_str(), stderr);
+    std::fflush(stderr);
+    m_goOn.Await([this](bool yes) { OnGoOnAnswered(yes); });
+}
+
+// Not going on ends the others as a stop before their turn would.
+void UpdateJob::OnGoOnAnswered(bool yes) {
+    if (yes)
+        m_site.Continue();
+    else
+        m_site.Stop();
 }
 
 void UpdateJob::OnFinished(const std::vector<SitePcsOutcome>& outcomes) {

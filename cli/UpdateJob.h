@@ -7,6 +7,7 @@
 #include "cli/EventOutput.h"
 #include "cli/SiteProgress.h"
 #include "cli/SiteSummary.h"
+#include "cli/TerminalAnswer.h"
 #include "session/SiteUpdate.h"
 
 class UpdateJob : public CliJob, private SiteUpdateListener {
@@ -32,6 +33,8 @@ private:
     void OnPcsText(std::uint32_t pcs, const std::string& text) override;
     void OnProgress(std::uint32_t pcs, std::uint64_t acknowledged) override;
     void OnOutcome(const SitePcsOutcome& outcome) override;
+    void OnFirstGroupDone(std::size_t others) override;
+    void OnGoOnAnswered(bool yes);
     void OnFinished(const std::vector<SitePcsOutcome>& outcomes) override;
 
     void ReportHandshake(const HandshakeOutcome& outcome, bool failed);
@@ -48,4 +51,5 @@ private:
     SiteProgress m_progress{m_output, m_request.pcs.size() > 1};
     SiteSummary m_summary{m_output};
     int m_worst = 0;
+    TerminalAnswer m_goOn;
 };

@@ -94,6 +94,8 @@ int main(int argc, char* argv[]) {
                                  stderr);
     if (const std::optional<UsageError> error = CheckRequestFiles(request))
         return ReportUsageError(*error);
+    if (const std::optional<UsageError> error = CheckPauseTerminal(request))
+        return ReportUsageError(*error);
     LoadedList list;
     if (request.command == CliCommand::Write)
         list = LoadRequestedList(request.file);

@@ -61,6 +61,9 @@ inline constexpr const char* NotANumberInLine = "Not a number in line ";
 // Command line: the words it adds around the outcomes above.
 namespace Cli {
 inline constexpr const char* AccessCodePrompt = "Access code: ";
+// Around the number of PCS still to come once the first ones are updated.
+inline constexpr const char* GoOnOpen = "Go on with the other ";
+inline constexpr const char* GoOnClose = " PCS? [y/N] ";
 inline constexpr const char* NoAccessCode = "no access code on standard input";
 inline constexpr const char* WriteConfirmed = "ok";
 inline constexpr const char* WriteNotRemote = "not remote";
@@ -163,5 +166,9 @@ inline constexpr const char* ResetAtEnd = "reset at the end";
 inline constexpr const char* FileProblem = "file changed or unreadable";
 inline constexpr const char* NotBack = "not back in time";
 inline constexpr const char* Stopped = "stopped";
+inline constexpr const char* FirstFailed = "the first PCS failed";
+// After the number of PCS that failed: "2 PCS failed (the limit)".
+inline constexpr const char* FailureLimit = " PCS failed (the limit)";
+inline constexpr const char* StoppedBeforeStart = "stopped before it started";
 } // namespace Reason
 } // namespace Messages

@@ -118,6 +118,17 @@ void JobJournal::RecordNoAccess(const HandshakeOutcome& outcome, const JobFile& 
     Append(record);
 }
 
+void JobJournal::RecordNotStarted(std::uint32_t pcs, const NotStarted& held,
+                                  const JobFile& firmware) {
+    JournalRecord record = Common(pcs, firmware);
+    record.job = JournalJob::Firmware;
+    record.fileBytes = firmware.bytes;
+    const NotStartedWords words = WordsFor(held);
+    record.outcome = words.journalWord;
+    record.message = words.reason;
+    Append(record);
+}
+
 JournalRecord JobJournal::BatchRecord(std::uint32_t pcs, int pairsWritten, Started started) const {
     JournalRecord record = Common(pcs, m_batchList);
     record.job = JournalJob::Batch;

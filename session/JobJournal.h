@@ -8,6 +8,7 @@
 #include "modbus/ComebackOutcome.h"
 #include "modbus/HandshakeOutcome.h"
 #include "modbus/ModbusLink.h"
+#include "res/NotStartedWords.h"
 #include "session/JobFile.h"
 #include "session/UpdateSessionListener.h"
 
@@ -39,6 +40,8 @@ public:
     // A handshake that gave the PCS no access, so no update for it: the firmware it was meant
     // for. Nothing for one that gave access or was stopped before it ended.
     void RecordNoAccess(const HandshakeOutcome& outcome, const JobFile& firmware);
+    // A PCS a staged update never contacted, and why.
+    void RecordNotStarted(std::uint32_t pcs, const NotStarted& held, const JobFile& firmware);
 
 private:
     JournalRecord Common(std::uint32_t pcs, const JobFile& file) const;

@@ -4,6 +4,7 @@
 
 #include "modbus/ComebackOutcome.h"
 #include "modbus/HandshakeOutcome.h"
+#include "res/NotStartedWords.h"
 #include "session/UpdateSessionListener.h"
 
 #include <cstdint>
@@ -20,6 +21,8 @@ struct SitePcsOutcome {
     std::optional<ComebackOutcome> back;
     // The job was stopped before this PCS's story ended.
     bool stopped = false;
+    // A staged update never contacted it, and why.
+    std::optional<NotStarted> notStarted;
 
     // Updated, and back when it was watched.
     bool Succeeded() const;

@@ -13,6 +13,8 @@ struct SiteUpdate::Pcs {
     bool concluded = false;
     // Given access; its stream has not started yet.
     bool granted = false;
+    // Of a staged update's first group.
+    bool firstGroup = false;
     QTimer connectBackWait;
     std::unique_ptr<ComebackWatch> watch;
 };
@@ -35,6 +37,7 @@ void SiteUpdate::Run(const std::vector<std::uint32_t>& pcs, std::string code,
     m_firmware = std::move(firmware);
     m_recorded = {m_firmware->Path(), m_firmware->Sha256(), m_firmware->Size()};
     Join(pcs);
+    HoldAllButFirstGroup();
     TakeCode(code);
     const std::optional<std::uint32_t> local = UpdateServerStart(
         m_settings.serverAddress, m_settings.serverAddress ? std::nullopt : LocalIPv4Addresses());
@@ -88,6 +91,7 @@ void SiteUpdate::Join(const std::vector<std::uint32_t>& pcs) {
             state->outcome = SitePcsOutcome{};
             state->outcome.pcs = one;
             state->watch.reset();
+            state->firstGroup = false;
         }
         if (!state) {
             state = std::make_unique<Pcs>();
@@ -128,14 +132,86 @@ void SiteUpdate::StartHandshakes() {
         WipeSecret(handshake.typedCode);
     }
     m_startingHandshakes = false;
-    if (m_waiting.empty())
+    if (m_waiting.empty() && m_held.empty())
         WipeSecret(m_code);
     FinishWhenDone();
+}
+
+// Staged: the PCS after the first group wait until it is updated. A run's failures count from
+// its start.
+void SiteUpdate::HoldAllButFirstGroup() {
+    m_failed = 0;
+    const std::size_t first = m_settings.firstGroup;
+    if (first == 0 || m_waiting.size() <= first)
+        return;
+    m_held.assign(m_waiting.begin() + static_cast<std::ptrdiff_t>(first), m_waiting.end());
+    m_waiting.resize(first);
+    m_firstGroupLeft = first;
+    for (const std::uint32_t pcs : m_waiting)
+        m_pcs[pcs]->firstGroup = true;
+}
+
+// After each outcome: whether the PCS not yet contacted may still be.
+void SiteUpdate::WeighOutcome(const Pcs& state) {
+    if (m_stopping || state.outcome.stopped || state.outcome.notStarted)
+        return;
+    const bool failed = !state.outcome.Succeeded();
+    m_failed += failed ? 1 : 0;
+    if (state.firstGroup && failed) {
+        EndNotContacted(NotStartedReason::FirstFailed);
+        return;
+    }
+    if (m_settings.failureLimit && m_failed >= *m_settings.failureLimit) {
+        EndNotContacted(NotStartedReason::FailureLimit);
+        return;
+    }
+    if (state.firstGroup && --m_firstGroupLeft == 0)
+        OnFirstGroupUpdated();
+}
+
+void SiteUpdate::OnFirstGroupUpdated() {
+    if (m_held.empty())
+        return;
+    if (!m_settings.askAfterFirstGroup) {
+        Release();
+        return;
+    }
+    m_asking = true;
+    m_listener.OnFirstGroupDone(m_held.size());
+}
+
+void SiteUpdate::Continue() {
+    if (!std::exchange(m_asking, false))
+        return;
+    Release();
+}
+
+// The others side by side, as an update that was not staged.
+void SiteUpdate::Release() {
+    m_waiting.insert(m_waiting.end(), m_held.begin(), m_held.end());
+    m_held.clear();
+    StartHandshakes();
+}
+
+// Nobody waiting for a handshake or held back is contacted any more; those under way finish.
+void SiteUpdate::EndNotContacted(NotStartedReason reason) {
+    std::deque<std::uint32_t> left;
+    left.swap(m_waiting);
+    left.insert(left.end(), m_held.begin(), m_held.end());
+    m_held.clear();
+    m_asking = false;
+    WipeSecret(m_code);
+    for (const std::uint32_t pcs : left) {
+        Pcs& state = *m_pcs[pcs];
+        state.outcome.notStarted = NotStarted{reason, m_failed};
+        Conclude(state);
+    }
 }
 
 // Every PCS ends without a handshake: none is told to connect where nothing of ours listens.
 void SiteUpdate::EndWithoutServer() {
     m_waiting.clear();
+    m_held.clear();
     WipeSecret(m_code);
     for (const std::uint32_t pcs : m_order) {
         Pcs& state = *m_pcs[pcs];
@@ -197,6 +273,7 @@ void SiteUpdate::Stop() {
         state.outcome.stopped = true;
         Conclude(state);
     }
+    EndNotContacted(NotStartedReason::Stopped);
     m_session.Stop();
     // Those given access that had no stream yet, and those watched for their return.
     for (const std::uint32_t pcs : m_order) {
@@ -226,11 +303,14 @@ void SiteUpdate::Conclude(Pcs& state) {
     const SitePcsOutcome& outcome = state.outcome;
     if (!outcome.transfer)
         m_session.DropGrant(outcome.pcs);
-    if (outcome.transfer)
+    if (outcome.notStarted)
+        m_journal.RecordNotStarted(outcome.pcs, *outcome.notStarted, m_recorded);
+    else if (outcome.transfer)
         m_journal.RecordTransfer(*outcome.transfer, m_recorded, outcome.back);
     else if (outcome.handshake)
         m_journal.RecordNoAccess(*outcome.handshake, m_recorded);
     m_listener.OnOutcome(outcome);
+    WeighOutcome(state);
     FinishWhenDone();
 }
 

@@ -28,6 +28,13 @@ struct SiteUpdateSettings {
     std::optional<std::chrono::milliseconds> waitBack;
     // The one local address the search tries and the server listens on; none for this PC's own.
     std::optional<std::uint32_t> serverAddress;
+    // In one go, staged: the first this many PCS named are updated whole before any other is
+    // contacted, and the others start only once all of them succeeded; 0: all at once.
+    std::size_t firstGroup = 0;
+    // The others wait for Continue() after the first group.
+    bool askAfterFirstGroup = false;
+    // Once this many PCS of the run have failed no further PCS is contacted; none: no limit.
+    std::optional<std::size_t> failureLimit;
 };
 
 class SiteUpdate : private UpdateSessionListener {
@@ -57,9 +64,12 @@ public:
     // The file the records of PCS given no access name, until an update names its own.
     void SetRecordedFirmware(JobFile firmware) { m_recorded = std::move(firmware); }
 
+    // The PCS after the first group start, when the job waits for this.
+    void Continue();
+
     bool HandshakesRunning() const { return m_session.HandshakesRunning() != 0; }
     // Ends everything at once: nothing more is sent, and every PCS still under way ends as
-    // stopped, with its record.
+    // stopped, with its record; one held back for later ends as not started.
     void Stop();
     void SetFrameTap(UpdateSession::FrameTap tap) { m_session.SetFrameTap(std::move(tap)); }
 
@@ -67,6 +77,11 @@ private:
     struct Pcs;
 
     void Join(const std::vector<std::uint32_t>& pcs);
+    void HoldAllButFirstGroup();
+    void WeighOutcome(const Pcs& state);
+    void OnFirstGroupUpdated();
+    void Release();
+    void EndNotContacted(NotStartedReason reason);
     void StartHandshakes();
     void EndWithoutServer();
     void TakeCode(std::string& code);
@@ -97,6 +112,11 @@ private:
     std::vector<std::uint32_t> m_order;
     std::map<std::uint32_t, std::unique_ptr<Pcs>> m_pcs;
     std::deque<std::uint32_t> m_waiting; // for their handshake
+    // Staged: not to be contacted before the first group is updated.
+    std::deque<std::uint32_t> m_held;
+    std::size_t m_firstGroupLeft = 0;
+    std::size_t m_failed = 0;
+    bool m_asking = false;
     std::string m_code;
     std::optional<bool> m_codeMatches;
     // In one go: the file each PCS gets once it connects back.

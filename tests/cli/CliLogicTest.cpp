@@ -58,6 +58,10 @@ TEST(CliArguments, UsageErrorsGiveOneLineReasons) {
         {{"update", "127.0.0.2", "fw.bin", "--server-ip", "host"}, "--server-ip"},
         {{"update", "127.0.0.2", "fw.bin", "--sha256", "abc"}, "--sha256"},
         {{"update", "127.0.0.2", "fw.bin", "--sha256", kUpperDigest}, "--sha256"},
+        {{"update", "127.0.0.2", "fw.bin", "--first", "0"}, "--first needs a number of PCS"},
+        {{"update", "127.0.0.2", "fw.bin", "--max-failures", "x"}, "--max-failures needs"},
+        {{"update", "127.0.0.2", "fw.bin", "--pause"}, "--pause needs --first"},
+        {{"write", "127.0.0.2", "--first", "1"}, "--first belongs to update"},
         {{"check", "127.0.0.2", "--timeout", "-1"}, "--timeout"},
         {{"check", "127.0.0.2", "--wait", "5"}, "--wait belongs to update"},
         {{"write", "127.0.0.2", "--server-ip", "127.0.0.3"},
@@ -160,6 +164,12 @@ TEST(CliArguments, OptionsLandInTheRequest) {
     EXPECT_EQ(update.wait, std::chrono::seconds(5));
     EXPECT_EQ(update.stallTimeout, std::chrono::seconds(90));
     EXPECT_EQ(update.sha256, "abcdef0123456789abcdef0123456789abcdef0123456789abcdef0123456789");
+    const CliRequest staged =
+        RequestOf(ParseCliArguments(Arguments({"update", "127.0.0.2", "127.0.0.3", "fw.bin",
+                                               "--first", "1", "--max-failures", "2", "--pause"})));
+    EXPECT_EQ(staged.first, 1u);
+    EXPECT_EQ(staged.maxFailures, 2u);
+    EXPECT_TRUE(staged.pause);
 }
 
 TEST(CliArguments, UnsetOptionsKeepTheOriginalWaits) {
@@ -170,6 +180,9 @@ TEST(CliArguments, UnsetOptionsKeepTheOriginalWaits) {
     EXPECT_FALSE(request.timeout);
     EXPECT_FALSE(request.stallTimeout); // the StallSeconds setting, 60 s by default
     EXPECT_FALSE(request.sha256);
+    EXPECT_EQ(request.first, 0u); // every PCS at once, with no limit of failures
+    EXPECT_FALSE(request.maxFailures);
+    EXPECT_FALSE(request.pause);
     EXPECT_FALSE(request.quiet || request.verbose || request.dryRun || request.json);
 }
 

@@ -29,12 +29,24 @@ void OpenErrorStream(int ends[2], CliStreams streams) {
     ::fcntl(ends[1], F_SETFD, FD_CLOEXEC);
 }
 
+// Standard input as a pipe, or as a terminal whose controlling side takes what is typed.
+void OpenInputStream(int ends[2], CliStreams streams) {
+    if (streams != CliStreams::InputOnTerminal) {
+        ThrowIf(::pipe2(ends, O_CLOEXEC) != 0, "pipe");
+        return;
+    }
+    ThrowIf(::openpty(&ends[1], &ends[0], nullptr, nullptr, nullptr) != 0, "openpty");
+    ::fcntl(ends[0], F_SETFD, FD_CLOEXEC);
+    ::fcntl(ends[1], F_SETFD, FD_CLOEXEC);
+}
+
 } // namespace
 
 CliProcess::CliProcess(const std::vector<std::string>& arguments, const std::string& input,
                        CliStreams streams) {
     int in[2], out[2], err[2];
-    ThrowIf(::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0, "pipe");
+    OpenInputStream(in, streams);
+    ThrowIf(::pipe2(out, O_CLOEXEC) != 0, "pipe");
     OpenErrorStream(err, streams);
     pid_ = ::fork();
     ThrowIf(pid_ < 0, "fork");
@@ -60,7 +72,7 @@ CliProcess::CliProcess(const std::vector<std::string>& arguments, const std::str
     // The input is small: a pipe holds it whole, and closing gives the end of input.
     ThrowIf(::write(in[1], input.data(), input.size()) != static_cast<ssize_t>(input.size()),
             "write");
-    if (streams == CliStreams::InputKeptOpen)
+    if (streams == CliStreams::InputKeptOpen || streams == CliStreams::InputOnTerminal)
         input_ = in[1];
     else
         ::close(in[1]);
@@ -97,6 +109,7 @@ void CliProcess::Read(int fd, bool lines) {
         const std::lock_guard lock(mutex_);
         if (!lines) {
             errorText_.append(buffer, static_cast<std::size_t>(got));
+            changed_.notify_all();
             continue;
         }
         partial_.append(buffer, static_cast<std::size_t>(got));
@@ -120,6 +133,15 @@ bool CliProcess::WaitForLine(const std::function<bool(const std::string&)>& matc
             if (match(line))
                 return true;
         return false;
+    };
+    changed_.wait_for(lock, timeout, [&] { return found() || openStreams_ == 0; });
+    return found();
+}
+
+bool CliProcess::WaitForErrorText(const std::string& text, std::chrono::milliseconds timeout) {
+    std::unique_lock lock(mutex_);
+    const auto found = [&] {
+        return errorText_.find(text) != std::string::npos;
     };
     changed_.wait_for(lock, timeout, [&] { return found() || openStreams_ == 0; });
     return found();

@@ -16,7 +16,14 @@
 // `<&- >&-` leaves them; or with standard error on a terminal of its own, where a progress
 // bar shows.
 // InputKeptOpen: standard input stays open, silent, after the input, until the process goes.
-enum class CliStreams { Piped, InputAndOutputClosed, ErrorOnTerminal, InputKeptOpen };
+// InputOnTerminal: standard input is a terminal of its own, typed on with Write.
+enum class CliStreams {
+    Piped,
+    InputAndOutputClosed,
+    ErrorOnTerminal,
+    InputKeptOpen,
+    InputOnTerminal
+};
 
 class CliProcess {
 public:
@@ -31,8 +38,11 @@ public:
     // True once a line that matches has been printed; false when it ended without one.
     bool WaitForLine(const std::function<bool(const std::string&)>& match,
                      std::chrono::milliseconds timeout);
+    // True once standard error holds `text`; false when it ended without it.
+    bool WaitForErrorText(const std::string& text, std::chrono::milliseconds timeout);
     void Signal(int signalNumber);
-    // More standard input, with InputKeptOpen: a line typed once the program has asked.
+    // More standard input, with InputKeptOpen or InputOnTerminal: a line typed once the
+    // program has asked.
     void Write(const std::string& input);
     // The exit status, 128 + signal after a signal; null when it runs past the timeout.
     std::optional<int> WaitForExit(std::chrono::milliseconds timeout);
