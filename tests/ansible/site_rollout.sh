@@ -93,7 +93,7 @@ head -c 262144 /dev/urandom >"$work/fw.bin"
 sha="$(sha256sum "$work/fw.bin" | cut -c1-64)"
 
 write_inventory() {
-    local extra_pcs_a=${1:-}
+    local pcs_a=${1:-$net.3, $net.4}
     mkdir -p "$work/inventory/host_vars/site-a" "$work/inventory/host_vars/site-b"
     cat >"$work/inventory/hosts.yml" <<INVENTORY
 kestrel_sites:
@@ -103,7 +103,7 @@ kestrel_sites:
     kestrel_executable: $work/kestrel-cli
   hosts:
     site-a:
-      kestrel_pcs: [$net.3, $net.4$extra_pcs_a]
+      kestrel_pcs: [$pcs_a]
       kestrel_server_ip: $net.2
       kestrel_firmware: $work/site-a/fw.bin
       kestrel_environment: {XDG_CONFIG_HOME: $work/site-a/config, XDG_STATE_HOME: $work/site-a/state}
@@ -174,14 +174,17 @@ for site in a b; do
     (($(count_events "$work/site-$site/sim.log" access) == 2)) || fail "site-$site given access again"
 done
 
-# The first batch's site fails (a PCS with no simulator): the later batch never starts.
-write_inventory ", $net.8"
+# The first batch's site fails: its first stage, a PCS with no simulator, fails, so its other
+# PCS are never contacted, and the later batch never starts.
+write_inventory "$net.8, $net.3, $net.4"
+accesses_a=$(count_events "$work/site-a/sim.log" access)
 accesses_b=$(count_events "$work/site-b/sim.log" access)
-rollout failing -e kestrel_force=true
+rollout failing -e kestrel_force=true -e kestrel_first=1
 ((status != 0)) || fail "a failed site ended the play with 0"
-grep -q "$net.8" "$work/failing.out" || fail "the failed PCS is not named"
-(($(report_rows site-a updated) == 2)) || fail "the failing site's report"
-grep -q "^\"site-a\",\"$net.8\"" "$work/report.csv" || fail "the failed PCS is not in the report"
+grep -q "firmware update failed on $net.8" "$work/failing.out" || fail "the failed PCS is not named"
+grep -q "^\"site-a\",\"$net.8\",\"no access\"" "$work/report.csv" || fail "the failed PCS's row"
+(($(report_rows site-a "not started") == 2)) || fail "the PCS after the first stage"
+(($(count_events "$work/site-a/sim.log" access) == accesses_a)) || fail "site-a went on"
 (($(report_rows site-b '[^"]*') == 0)) || fail "site-b is in the report of a stopped rollout"
 (($(count_events "$work/site-b/sim.log" access) == accesses_b)) || fail "site-b was started"
 

@@ -55,12 +55,14 @@ options:
     type: int
   first:
     description:
-      - A first stage of this many PCS before the rest (C(kestrel-cli update --first)).
+      - The first this many PCS named are updated whole before any other is contacted, and
+        the others start only when all of them are updated (C(kestrel-cli update --first)).
     type: int
   max_failures:
     description:
-      - Once this many PCS have failed, the rest are not started (C(kestrel-cli update
-        --max-failures)); a PCS not started is no failure of its own.
+      - Once this many PCS have failed, no further PCS is contacted (C(kestrel-cli update
+        --max-failures)).
+      - A PCS never contacted ends as C(not started), with its reason, and counts as failed.
     type: int
   stall_timeout:
     description: How long, in seconds, a PCS may take no byte before its transfer fails.
@@ -176,7 +178,6 @@ from ansible_collections.kestrel.pcs.plugins.module_utils.kestrel_journal import
 UP_TO_DATE = 'up to date'
 WOULD_UPDATE = 'would update'
 NOT_READY = 'not ready'
-NOT_STARTED = 'not started'
 NO_OUTCOME = 'no outcome'
 
 
@@ -273,7 +274,7 @@ def real_results(module, pcs_list):
 
 
 def is_failure(entry):
-    return entry['exit'] != EXIT_DONE and entry['outcome'] != NOT_STARTED
+    return entry['exit'] != EXIT_DONE
 
 
 ARGUMENT_SPEC = dict(

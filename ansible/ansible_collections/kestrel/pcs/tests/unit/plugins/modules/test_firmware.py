@@ -165,12 +165,13 @@ def test_a_pcs_without_an_outcome_has_failed(site, capsys, tmp_path):
     assert result['results'][1]['exit'] == 143
 
 
-def test_a_pcs_never_started_is_no_failure_of_its_own(site, capsys, tmp_path):
+def test_a_pcs_never_started_has_failed_and_says_why(site, capsys, tmp_path):
     site.cli.answer('update', [updated(PCS_A, 0, 'no access', 1, 'refused'),
-                               updated(PCS_B, 0, 'not started', 1, 'max failures reached')],
+                               updated(PCS_B, 0, 'not started', 1, '1 failed already')],
                     rc=1)
     result, _ = run(site, capsys, tmp_path, max_failures=1)
-    assert result['failed_pcs'] == [PCS_A]
+    assert result['failed_pcs'] == [PCS_A, PCS_B]
+    assert '%s (1 failed already)' % PCS_B in result['msg']
 
 
 def test_a_file_with_another_digest_contacts_nobody(site, capsys, tmp_path):
