@@ -42,6 +42,7 @@ run window "$build/bench/window-responsiveness"
 run stop "$root/bench/stop-latency.sh" "$build"
 run site "$root/bench/site-update.sh" "$build"
 run site64 "$root/bench/site-update.sh" "$build" 5 64 1 1.1
+run scan "$root/bench/scan.sh" "$build"
 if [[ "$only" != "  " ]]; then
     exit 0
 fi
@@ -107,6 +108,8 @@ site_ratio=$(figure site "site ratio:")
 read -r site64_one site64_all < <(awk '/^site  one PCS:/ { print $4, $8 }' "$logs/site64.txt")
 site64_streams=$(figure site64 "site streams ratio:")
 site64_ratio=$(figure site64 "site ratio:")
+read -r scan_kestrel scan_nmap < <(awk '/^scan  kestrel-cli:/ { print $3, $8 }' "$logs/scan.txt")
+scan_ratio=$(figure scan "scan ratio:")
 
 cat <<TABLE
 
@@ -124,6 +127,7 @@ Ratios of the stream, the batch exchange and the site are medians of each round'
 | Stop latency: SIGINT to exit during the final-acknowledgement wait (PCS stopped reading) | $stop_final ms median, $stop_final_slowest ms slowest | none | none | slowest under 200 ms: $(verdict "$stop_final_slowest" "<" 200) |
 | Site of 8 PCS, 8 MiB each at about 2 MB/s, one \`kestrel-cli update\` for all eight | $site_all s | $site_one s (one PCS alone) | $site_ratio (streams alone: $site_streams) | at most 1.2: $(verdict "$site_ratio" "<=" 1.2) |
 | Site of 64 PCS, 1 MiB each at about 2 MB/s, one \`kestrel-cli update\` for all | $site64_all s | $site64_one s (one PCS alone) | $site64_ratio (streams alone: $site64_streams) | at most 1.1: $(verdict "$site64_ratio" "<=" 1.1) |
+| Find PCS over a /24 (127.0.7.0/24, 12 simulated PCS, the rest refuse), one \`kestrel-cli scan\` | $scan_kestrel s | $scan_nmap s (\`nmap -n -Pn -p502 --script modbus-discover\`, same range) | $scan_ratio | under 3 s: $(verdict "$scan_kestrel" "<" 3); at most 1.0: $(verdict "$scan_ratio" "<=" 1.0) |
 | Batch exchange, 1,000 single-register writes without pause | $writer µs each | $libmodbus µs each (libmodbus modbus_write_register) | $batch_ratio | at most 1.0: $(verdict "$batch_ratio" "<=" 1.0) |
 | Start-up to the first mapped window | $shown_ms ms | $plain_ms ms (the same window built directly with Qt widgets) | $startup_ratio | at most 1.1: $(verdict "$startup_ratio" "<=" 1.1) |
 | Peak memory at start-up | $shown_kib KiB | $plain_kib KiB (the same peer) | $startup_memory_ratio | at most 1.1: $(verdict "$startup_memory_ratio" "<=" 1.1) |

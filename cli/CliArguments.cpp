@@ -6,9 +6,11 @@
 #include "cli/CommandNames.h"
 #include "cli/Ipv4Text.h"
 #include "journal/JournalQuery.h"
+#include "session/SiteAddressText.h"
 
 #include <QCommandLineParser>
 #include <QRegularExpression>
+#include <arpa/inet.h>
 
 namespace {
 
@@ -45,11 +47,25 @@ std::optional<UsageError> AddPcs(CliRequest& request, const QStringList& texts) 
     return std::nullopt;
 }
 
+// scan's operands are addresses, ranges and blocks, as the window's site field takes them.
+std::optional<UsageError> AddScanTargets(CliRequest& request, const QStringList& operands) {
+    if (operands.isEmpty())
+        return UsageError{"scan takes one or more addresses, ranges or blocks"};
+    const SiteAddressParse parse = ParseSiteAddresses(operands.join(' ').toStdString());
+    if (!parse.badEntry.empty())
+        return UsageError{"not an address, range or block: " + parse.badEntry};
+    for (const std::uint32_t address : parse.addresses)
+        request.pcs.push_back(htonl(address));
+    return std::nullopt;
+}
+
 // write's last operand is its file unless it is meant as an address; update's is its firmware.
 std::optional<UsageError> AddTargets(CliRequest& request, QStringList operands) {
     if (request.command == CliCommand::Journal)
         return operands.isEmpty() ? std::nullopt
                                   : std::optional(UsageError{"journal takes no operands"});
+    if (request.command == CliCommand::Scan)
+        return AddScanTargets(request, operands);
     if (request.command == CliCommand::Update) {
         if (operands.size() < 2)
             return UsageError{"update takes one or more PCS and then the FIRMWARE file"};
@@ -203,6 +219,7 @@ Parsed Parse(const QStringList& arguments) {
     request.quiet = parser.isSet(options.quiet);
     request.verbose = parser.isSet(options.verbose);
     request.dryRun = parser.isSet(options.dryRun);
+    request.all = parser.isSet(options.all);
     QStringList operands = parser.positionalArguments();
     if (parser.isSet(options.version)) {
         request.command = CliCommand::Version;
@@ -211,7 +228,7 @@ Parsed Parse(const QStringList& arguments) {
     if (operands.isEmpty())
         return parser.isSet(options.help)
                    ? Parsed(request)
-                   : UsageError{"no command given: check, write, update or journal"};
+                   : UsageError{"no command given: check, write, update, journal or scan"};
     const QString word = operands.takeFirst();
     const std::optional<CliCommand> command = CommandNamed(word.toStdString());
     if (!command)

@@ -30,6 +30,12 @@ const Topic kTopics[] = {
     {CliCommand::Journal, "journal [OPTIONS]",
      "Shows the service record of past updates and batch runs, oldest first, from\n"
      "$XDG_STATE_HOME/Kestrel/journal.jsonl (~/.local/state when unset).\n"},
+    {CliCommand::Scan, "scan [OPTIONS] RANGE...",
+     "Finds the PCS among addresses (127.0.0.5), ranges (127.0.0.31-42) and blocks\n"
+     "(10.1.2.0/24, network and broadcast left out): one connection to port 502 and one\n"
+     "identity read per address, at most 32 at once and 200 new ones a second, 1 s to\n"
+     "connect and 1 s for the reply. A line per PCS of the right model; exit 0 when one\n"
+     "was found, 1 when none.\n"},
 };
 
 std::string OptionLine(const QCommandLineOption& option) {

@@ -24,7 +24,8 @@ std::vector<Scope> Scopes(const CliOptions& options) {
             {&options.pause, {CliCommand::Update}},
             {&options.since, {CliCommand::Journal}},
             {&options.pcs, {CliCommand::Journal}},
-            {&options.dryRun, {CliCommand::Write}}};
+            {&options.dryRun, {CliCommand::Write}},
+            {&options.all, {CliCommand::Scan}}};
 }
 
 bool Takes(const std::vector<CliCommand>& takers, CliCommand command) {
@@ -49,7 +50,7 @@ void DescribeCliOptions(QCommandLineParser& parser) {
     const CliOptions& o = TheCliOptions();
     parser.addOptions({o.json, o.quiet, o.verbose, o.timeout, o.serverIp, o.wait, o.stallTimeout,
                        o.sha256, o.waitBack, o.first, o.maxFailures, o.pause, o.since, o.pcs,
-                       o.dryRun, o.help, o.version});
+                       o.dryRun, o.all, o.help, o.version});
 }
 
 std::vector<const QCommandLineOption*> OptionsOf(std::optional<CliCommand> command) {

@@ -35,6 +35,7 @@ struct CliOptions {
     QCommandLineOption since{"since", "records from this date or RFC 3339 time on", "DATE"};
     QCommandLineOption pcs{"pcs", "the records of this PCS only", "ADDR"};
     QCommandLineOption dryRun{"dry-run", "check the list and the PCS, write nothing"};
+    QCommandLineOption all{"all", "other models and silent addresses too"};
     QCommandLineOption help{{"h", "help"}, "this help, or with a command that command's"};
     QCommandLineOption version{{"V", "version"}, "the version"};
 };

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-enum class CliCommand { Check, Write, Update, Journal, Help, Version };
+enum class CliCommand { Check, Write, Update, Journal, Scan, Help, Version };
 
 struct CliRequest {
     CliCommand command = CliCommand::Help;
@@ -17,7 +17,7 @@ struct CliRequest {
     bool json = false;
     bool quiet = false;             // only the outcome lines and errors
     bool verbose = false;           // every Modbus frame in hex on standard error
-    std::vector<std::uint32_t> pcs; // network order, in the order given
+    std::vector<std::uint32_t> pcs; // network order, in the order given; scan: its addresses
     std::string file;               // the register list ("-": standard input) or the firmware
     std::optional<std::uint32_t> serverAddress;
     std::chrono::seconds wait{60};
@@ -28,6 +28,7 @@ struct CliRequest {
     std::optional<std::chrono::seconds> stallTimeout;
     std::optional<std::string> sha256; // update: the firmware's digest, lower-case hex
     bool dryRun = false;               // write: check the list, write nothing
+    bool all = false;                  // scan: other models and silent addresses too
     // update: how long to watch each PCS that took the whole file restart and come back.
     std::optional<std::chrono::seconds> waitBack;
     // update: the first this many PCS are updated before any other is contacted; 0: all at once.

@@ -12,10 +12,11 @@ struct Word {
     CliCommand command;
 };
 
-constexpr std::array<Word, 5> kWords{{{"check", CliCommand::Check},
+constexpr std::array<Word, 6> kWords{{{"check", CliCommand::Check},
                                       {"write", CliCommand::Write},
                                       {"update", CliCommand::Update},
                                       {"journal", CliCommand::Journal},
+                                      {"scan", CliCommand::Scan},
                                       {"help", CliCommand::Help}}};
 // Three edits turn most short words into most others.
 constexpr std::size_t kFarthestMeant = 2;

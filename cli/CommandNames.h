@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-// check, write, update, journal and help.
+// check, write, update, journal, scan and help.
 std::optional<CliCommand> CommandNamed(std::string_view word);
 std::string_view CommandWord(CliCommand command);
 

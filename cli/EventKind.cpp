@@ -5,9 +5,9 @@
 namespace {
 
 const QSet<QString> kErrors{"usage_error", "file_error", "no_access_code", "no_local_address"};
-const QSet<QString> kOutcomes{"outcome",     "summary",        "transfer",
-                              "handshake",   "connect_failed", "no_connect_back",
-                              "interrupted", "would_write",    "back"};
+const QSet<QString> kOutcomes{"outcome",        "summary",         "transfer",    "handshake",
+                              "connect_failed", "no_connect_back", "interrupted", "would_write",
+                              "back",           "pcs_found",       "silent"};
 
 } // namespace
 

@@ -6,6 +6,7 @@
 #include "cli/JournalCommand.h"
 #include "cli/Preflight.h"
 #include "cli/RequestedList.h"
+#include "cli/ScanJob.h"
 #include "cli/UpdateJob.h"
 #include "cli/WriteJob.h"
 #include "journal/JournalPath.h"
@@ -33,6 +34,8 @@ std::unique_ptr<CliJob> MakeJob(const CliRequest& request, LoadedList list, Even
         return std::make_unique<WriteJob>(request, std::move(list), output, finished);
     case CliCommand::Update:
         return std::make_unique<UpdateJob>(request, output, stops.Descriptor(), finished);
+    case CliCommand::Scan:
+        return std::make_unique<ScanJob>(request, output, finished);
     case CliCommand::Journal:
     case CliCommand::Help:
     case CliCommand::Version:
@@ -65,8 +68,9 @@ int ReportUsageError(const UsageError& error) {
 }
 
 OutputStyle StyleOf(const CliRequest& request) {
-    // With one PCS every event is about it.
-    const std::string pcs = request.pcs.size() == 1 ? FormatIpv4(request.pcs.front()) : "";
+    // With one PCS every event is about it; a scan's summary is about the whole range.
+    const bool onePcs = request.pcs.size() == 1 && request.command != CliCommand::Scan;
+    const std::string pcs = onePcs ? FormatIpv4(request.pcs.front()) : "";
     return {request.json, request.quiet, request.verbose, pcs};
 }
 

@@ -11,6 +11,7 @@ using UINT = unsigned int;
 using LPVOID = void*;
 using LPARAM = std::intptr_t;
 using INT_PTR = std::intptr_t;
+using DWORD_PTR = std::uintptr_t;
 
 inline constexpr BOOL TRUE = 1;
 inline constexpr BOOL FALSE = 0;
@@ -40,6 +41,14 @@ inline constexpr int THREAD_PRIORITY_NORMAL = 0;
 // Menu items.
 inline constexpr UINT MF_STRING = 0x0000;
 inline constexpr UINT MF_SEPARATOR = 0x0800;
+
+// Report view column alignment.
+inline constexpr int LVCFMT_LEFT = 0x0000;
+inline constexpr int LVCFMT_RIGHT = 0x0001;
+
+// Check box states.
+inline constexpr UINT BST_UNCHECKED = 0x0000;
+inline constexpr UINT BST_CHECKED = 0x0001;
 
 // Progress bar style.
 inline constexpr DWORD PBS_SMOOTH = 0x01;

@@ -5,6 +5,7 @@
 #include "platform/Menu.h"
 #include "platform/MessageBox.h"
 
+#include <QAbstractButton>
 #include <QIcon>
 #include <QWindow>
 
@@ -44,6 +45,18 @@ CWnd* CDialog::GetDlgItem(int controlId) {
         entry->second->Attach(m_window ? m_window->Control(controlId) : nullptr);
     }
     return entry->second.get();
+}
+
+UINT CDialog::IsDlgButtonChecked(int controlId) const {
+    auto* button =
+        m_window ? qobject_cast<QAbstractButton*>(m_window->Control(controlId)) : nullptr;
+    return button && button->isChecked() ? BST_CHECKED : BST_UNCHECKED;
+}
+
+void CDialog::CheckDlgButton(int controlId, UINT check) {
+    if (auto* button =
+            m_window ? qobject_cast<QAbstractButton*>(m_window->Control(controlId)) : nullptr)
+        button->setChecked(check == BST_CHECKED);
 }
 
 BOOL CDialog::UpdateData(BOOL saveAndValidate) {

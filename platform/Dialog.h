@@ -28,6 +28,8 @@ public:
     BOOL Create();
 
     CWnd* GetDlgItem(int controlId);
+    UINT IsDlgButtonChecked(int controlId) const; // BST_CHECKED or BST_UNCHECKED
+    void CheckDlgButton(int controlId, UINT check);
     BOOL UpdateData(BOOL saveAndValidate = TRUE);
     void EndDialog(int result);
     CMenu* GetSystemMenu(BOOL revert);

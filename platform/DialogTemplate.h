@@ -5,7 +5,18 @@
 #include <cstdint>
 #include <span>
 
-enum class ControlKind { PushButton, Edit, IpAddress, Label, GroupBox, ListBox, Icon };
+enum class ControlKind {
+    PushButton,
+    Edit,
+    IpAddress,
+    Label,
+    GroupBox,
+    ListBox,
+    Icon,
+    ListView, // a report view: columns, rows, sortable by a column
+    CheckBox,
+    SpinEdit, // a whole number within the range its CSpinButtonCtrl sets
+};
 
 namespace ControlStyle {
 inline constexpr std::uint32_t None = 0;
@@ -14,6 +25,12 @@ inline constexpr std::uint32_t Password = 1u << 1;  // edit shows a mask per cha
 inline constexpr std::uint32_t Multiline = 1u << 2; // button caption may wrap
 inline constexpr std::uint32_t CenterVertically = 1u << 3;
 inline constexpr std::uint32_t DefaultButton = 1u << 4;
+inline constexpr std::uint32_t GrowRight = 1u << 5; // the width follows the window's
+inline constexpr std::uint32_t GrowDown = 1u << 6;  // the height follows the window's
+inline constexpr std::uint32_t MoveRight = 1u << 7; // keeps its distance to the right edge
+inline constexpr std::uint32_t MoveDown = 1u << 8;  // keeps its distance to the bottom edge
+
+inline constexpr std::uint32_t CheckBoxes = 1u << 12; // a report view's rows can be ticked
 } // namespace ControlStyle
 
 struct ControlTemplate {

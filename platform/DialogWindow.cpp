@@ -2,8 +2,10 @@
 
 #include "platform/Dialog.h"
 #include "platform/IpAddressEdit.h"
+#include "platform/ReportView.h"
 #include "platform/WinApp.h"
 
+#include <QCheckBox>
 #include <QContextMenuEvent>
 #include <QGroupBox>
 #include <QIcon>
@@ -13,6 +15,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QShortcut>
+#include <QSpinBox>
 
 namespace {
 
@@ -145,6 +148,12 @@ QWidget* DialogWindow::CreateControl(const ControlTemplate& control) {
     }
     case ControlKind::Icon:
         return CreateIcon(control);
+    case ControlKind::ListView:
+        return CreateListView(control);
+    case ControlKind::CheckBox:
+        return CreateCheckBox(control);
+    case ControlKind::SpinEdit:
+        return CreateSpinEdit(control);
     }
     return new QWidget(this);
 }
@@ -156,6 +165,28 @@ QWidget* DialogWindow::CreateButton(const ControlTemplate& control) {
     connect(button, &QPushButton::clicked, this,
             [this, id = control.id] { m_owner.DispatchNotification(id, Notification::Clicked); });
     return button;
+}
+
+QWidget* DialogWindow::CreateCheckBox(const ControlTemplate& control) {
+    auto* box = new QCheckBox(QString::fromUtf8(control.text), this);
+    connect(box, &QCheckBox::clicked, this,
+            [this, id = control.id] { m_owner.DispatchNotification(id, Notification::Clicked); });
+    return box;
+}
+
+QWidget* DialogWindow::CreateSpinEdit(const ControlTemplate& control) {
+    auto* spin = new QSpinBox(this);
+    spin->setAccelerated(true);
+    connect(spin, &QSpinBox::valueChanged, this,
+            [this, id = control.id] { m_owner.DispatchNotification(id, Notification::Changed); });
+    return spin;
+}
+
+QWidget* DialogWindow::CreateListView(const ControlTemplate& control) {
+    auto* view = new ReportView((control.style & ControlStyle::CheckBoxes) != 0, this);
+    view->OnDeleteKey(
+        [this, id = control.id] { m_owner.DispatchNotification(id, Notification::KeyDelete); });
+    return view;
 }
 
 QWidget* DialogWindow::CreateEdit(const ControlTemplate& control) {

@@ -36,6 +36,9 @@ private:
     QWidget* CreateIpAddress(const ControlTemplate& control);
     QWidget* CreateLabel(const ControlTemplate& control);
     QWidget* CreateIcon(const ControlTemplate& control);
+    QWidget* CreateCheckBox(const ControlTemplate& control);
+    QWidget* CreateSpinEdit(const ControlTemplate& control);
+    QWidget* CreateListView(const ControlTemplate& control);
     QRect ToPixels(int x, int y, int cx, int cy) const;
     int TabStopHolding(const QWidget* widget) const; // -1: none
     void PressEnter();

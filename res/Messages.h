@@ -147,6 +147,20 @@ inline constexpr const char* AccessCodeMismatch =
     "the access code does not match this PC's setting";
 } // namespace Cli
 
+// A scan for PCS: what each address answered, and how the scan went.
+namespace Scan {
+inline constexpr const char* Unreachable = "unreachable";
+inline constexpr const char* AnsweredIn = ", answered in ";
+inline constexpr const char* Milliseconds = " ms";
+inline constexpr const char* OtherModel = " (another model)";
+inline constexpr const char* Scanned = "scanned ";
+inline constexpr const char* Addresses = " addresses, ";
+inline constexpr const char* PcsAnswered = " PCS answered, ";
+inline constexpr const char* OfRightModel = " of the right model";
+inline constexpr const char* Scanning = "scanning: ";
+inline constexpr const char* ScanStopped = ", stopped";
+} // namespace Scan
+
 // Why a PCS of a site update or write did not end as done, in the table's reason column.
 namespace Reason {
 inline constexpr const char* NoSocket = "no socket";
