@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # The collection's playbook site_rollout.yml against two sites on this machine, each a
 # service PC of its own (a loopback address, connection local, its own settings and record)
-# with its own simulated site of two PCS: check mode sends nothing, a run updates every PCS and
-# writes the report, a second run changes nothing, and a failing first site stops the later
-# batch. No access code shows in the output, the report, or the command line or environment of
-# kestrel-cli and the processes that started it. Run inside the loopback namespace.
+# with its own simulated site of two PCS: the scan module finds them, check mode sends nothing,
+# a run updates every PCS and writes the report, a second run changes nothing, and a failing
+# first site stops the later batch. No access code shows in the output, the report, or the
+# command line or environment of kestrel-cli and the processes that started it. Run inside the loopback namespace.
 # Usage: tests/ansible/site_rollout.sh BUILD_DIR
 set -euo pipefail
 build="$(cd "${1:?usage: $0 BUILD_DIR}" && pwd)"
@@ -145,6 +145,14 @@ recap_changed() {
 report_rows() {
     grep -c "^\"$1\",\"[^\"]*\",\"$2\"" "$work/report.csv" || true
 }
+
+# The scan module finds the site's two PCS, and names the service PC's own address as silent.
+ansible site-a -i "$work/inventory/hosts.yml" -o -m kestrel.pcs.scan \
+    -a "range=$net.2-4 all=true executable=$build/cli/kestrel-cli" >"$work/scan.out" 2>&1 ||
+    fail "the scan failed: $(cat "$work/scan.out")"
+grep -qF "\"pcs\": [\"$net.3\", \"$net.4\"]" "$work/scan.out" || fail "scan: $(cat "$work/scan.out")"
+grep -qF "\"pcs\": \"$net.2\", \"reason\": \"refused\"" "$work/scan.out" ||
+    fail "scan, silent: $(cat "$work/scan.out")"
 
 # Check mode: every PCS would be updated, and none is given access or sent a byte.
 rollout check --check

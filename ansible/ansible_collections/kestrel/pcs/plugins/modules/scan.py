@@ -20,7 +20,7 @@ options:
   range:
     description:
       - The addresses to scan, as kestrel-cli takes them, for example C(192.0.2.10-40),
-        C(192.0.2.0/24) or several separated by commas.
+        C(192.0.2.0/24) or several separated by commas or spaces.
     type: str
     required: true
   all:
@@ -106,7 +106,8 @@ def main():
         ),
         supports_check_mode=True,
     )
-    arguments = ['scan', module.params['range']] + (['--all'] if module.params['all'] else [])
+    arguments = ['scan'] + module.params['range'].split() + (
+        ['--all'] if module.params['all'] else [])
     rc, events, err = run_cli(module, module.params['executable'], arguments)
     # Exit 1 says only that no PCS of the right model was found: an answer, not a failure.
     if rc >= EXIT_USAGE:
