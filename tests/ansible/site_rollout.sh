@@ -4,14 +4,15 @@
 # with its own simulated site of two PCS: the scan module finds them, check mode sends nothing,
 # a run updates every PCS and writes the report, a second run changes nothing, and a failing
 # first site stops the later batch. No access code shows in the output, the report, or the
-# command line or environment of kestrel-cli and the processes that started it. Run inside the loopback namespace.
+# command line or environment of kestrel-cli and the processes that started it. Run inside
+# the loopback namespace.
 # Usage: tests/ansible/site_rollout.sh BUILD_DIR
 set -euo pipefail
 build="$(cd "${1:?usage: $0 BUILD_DIR}" && pwd)"
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 . "$here/collection-copy.sh"
-export ANSIBLE_COLLECTIONS_PATH="$scratch" ANSIBLE_NOCOLOR=1 ANSIBLE_RETRY_FILES_ENABLED=0 ANSIBLE_PIPELINING=1 \
-    ANSIBLE_LOCALHOST_WARNING=0 ANSIBLE_INVENTORY_UNPARSED_WARNING=0
+export ANSIBLE_COLLECTIONS_PATH="$scratch" ANSIBLE_NOCOLOR=1 ANSIBLE_RETRY_FILES_ENABLED=0 \
+    ANSIBLE_PIPELINING=1 ANSIBLE_LOCALHOST_WARNING=0 ANSIBLE_INVENTORY_UNPARSED_WARNING=0
 work="$scratch/run"
 mkdir -p "$work"
 
@@ -147,11 +148,12 @@ report_rows() {
 }
 
 # The scan module finds the site's two PCS, and names the service PC's own address as silent.
-ansible site-a -i "$work/inventory/hosts.yml" -o -m kestrel.pcs.scan \
+ansible site-a -i "$work/inventory/hosts.yml" --vault-password-file "$work/vault-password" -o \
+    -m kestrel.pcs.scan \
     -a "range=$net.2-4 all=true executable=$build/cli/kestrel-cli" >"$work/scan.out" 2>&1 ||
     fail "the scan failed: $(cat "$work/scan.out")"
-grep -qF "\"pcs\": [\"$net.3\", \"$net.4\"]" "$work/scan.out" || fail "scan: $(cat "$work/scan.out")"
-grep -qF "\"pcs\": \"$net.2\", \"reason\": \"refused\"" "$work/scan.out" ||
+grep -qF "\"pcs\": [\"$net.3\",\"$net.4\"]" "$work/scan.out" || fail "scan: $(cat "$work/scan.out")"
+grep -qF "{\"pcs\": \"$net.2\",\"reason\": \"refused\"}" "$work/scan.out" ||
     fail "scan, silent: $(cat "$work/scan.out")"
 
 # Check mode: every PCS would be updated, and none is given access or sent a byte.
