@@ -206,4 +206,4 @@ for code in "$code_a" "$code_b"; do
         ! grep -qF "$code" "$file" || fail "an access code is in $file"
     done
 done
-echo "site rollout: check mode, rollout, second run, stop after a failed site, no code shown: ok"
+echo "site rollout: scan, check mode, rollout, second run, stop after a failed site, no code: ok"
