@@ -13,6 +13,8 @@ packages=(
     libmodbus-dev libssl-dev
     libsodium-dev minisign
     ansible-core
+    python3-pytest python3-pytest-xdist python3-pytest-forked python3-pytest-mock
+    python3-voluptuous pycodestyle yamllint
 )
 if [[ "${KESTREL_SETUP_EXTRAS:-}" == *fuzz* ]]; then
     packages+=(clang libclang-rt-14-dev)

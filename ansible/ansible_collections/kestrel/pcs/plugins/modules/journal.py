@@ -1,0 +1,126 @@
+#!/usr/bin/python
+# -*- coding: utf-8 -*-
+
+from __future__ import absolute_import, division, print_function
+
+__metaclass__ = type
+
+DOCUMENTATION = r'''
+---
+module: journal
+short_description: The service record of a site's service PC as facts
+description:
+  - Reads the records that C(kestrel) and C(kestrel-cli) keep on the managed host (one per
+    firmware update or batch run on one PCS) with C(kestrel-cli journal), oldest first, and
+    returns them, and sets them as the fact C(kestrel_journal), for reports.
+  - The record never holds the access code.
+version_added: 1.0.0
+author:
+  - Kestrel developers (@kestrel)
+options:
+  pcs:
+    description: The records of these PCS only.
+    type: list
+    elements: str
+  since:
+    description: Records from this date (its start in UTC) or RFC 3339 time on.
+    type: str
+  job:
+    description: The records of this kind of job only.
+    type: str
+    choices: [firmware, batch]
+  sha256:
+    description: The records of the file with this SHA-256 only.
+    type: str
+  latest:
+    description: Only the newest record of each PCS (after the other filters).
+    type: bool
+    default: false
+  executable:
+    description: The kestrel-cli program, a path or a name on the managed host's PATH.
+    type: str
+    default: kestrel-cli
+notes:
+  - Reads only; supports check mode.
+'''
+
+EXAMPLES = r'''
+- name: The last firmware each PCS of the site was given
+  kestrel.pcs.journal:
+    job: firmware
+    latest: true
+
+- name: This year's records of one PCS
+  kestrel.pcs.journal:
+    pcs: [192.0.2.10]
+    since: "2026-01-01"
+  register: record
+'''
+
+RETURN = r'''
+records:
+  description: The records, oldest first, each the record's own JSON object.
+  returned: always
+  type: list
+  elements: dict
+  sample:
+    - time: "2026-12-17T11:22:33.456Z"
+      front_end: kestrel-cli
+      pcs: 192.0.2.10
+      job: firmware
+      file: pcs-fw-2.3.bin
+      sha256: 3a7bd3e2360a3d29eea436fcfb7e44c735d117c42d1c1835420b6b9942dd4f1b
+      outcome: done
+ansible_facts:
+  description: The same records as the fact C(kestrel_journal).
+  returned: always
+  type: dict
+  contains:
+    kestrel_journal:
+      description: The records.
+      type: list
+      elements: dict
+'''
+
+from ansible.module_utils.basic import AnsibleModule
+from ansible_collections.kestrel.pcs.plugins.module_utils.kestrel_journal import read_journal
+
+
+def wanted(record, params):
+    if params['pcs'] and record.get('pcs') not in params['pcs']:
+        return False
+    if params['job'] and record.get('job') != params['job']:
+        return False
+    return not params['sha256'] or record.get('sha256', '').lower() == params['sha256'].lower()
+
+
+def newest_of_each(records):
+    newest = {}
+    for record in records:
+        newest[record.get('pcs')] = record
+    return [record for record in records if newest[record.get('pcs')] is record]
+
+
+def main():
+    module = AnsibleModule(
+        argument_spec=dict(
+            pcs=dict(type='list', elements='str'),
+            since=dict(type='str'),
+            job=dict(type='str', choices=['firmware', 'batch']),
+            sha256=dict(type='str'),
+            latest=dict(type='bool', default=False),
+            executable=dict(type='str', default='kestrel-cli'),
+        ),
+        supports_check_mode=True,
+    )
+    params = module.params
+    records = read_journal(module, params['executable'], since=params['since'])
+    records = [record for record in records if wanted(record, params)]
+    if params['latest']:
+        records = newest_of_each(records)
+    module.exit_json(changed=False, records=records,
+                     ansible_facts=dict(kestrel_journal=records))
+
+
+if __name__ == '__main__':
+    main()
