@@ -122,7 +122,8 @@ std::vector<std::uint32_t> CKestrelDlg::StartSiteAccess() {
 void CKestrelDlg::OnSitePhase(const SitePhaseReport& report) {
     switch (report.phase) {
     case SitePhase::AccessGiven:
-        OnSiteHandshakeEnded({report.pcs, report.handshake, std::nullopt, std::nullopt, false});
+        OnSiteHandshakeEnded(
+            {report.pcs, report.handshake, std::nullopt, std::nullopt, false, std::nullopt});
         return;
     case SitePhase::ConnectedBack:
         m_siteTable.SetState(report.pcs, SiteRowState::ConnectedBack);
