@@ -122,11 +122,17 @@ TEST_F(WindowLayout, GrowingTheWindowGrowsTheMessagesAndNothingOverlaps) {
     const QSize least = Window()->size();
     EXPECT_EQ(Window()->minimumSize(), least);
     const QRect messages = Find("IDC_MESSAGES")->geometry();
+    const QRect site = Find("IDC_SITE_LIST")->geometry();
     EXPECT_EQ(Clashes(WindowControls(), Window()->rect()), std::vector<std::string>{});
 
-    const QSize grown(least.width() / 2, least.height());
+    // The messages above and the Site table below share the added height.
+    const QSize grown(least.width() / 2, least.height() + 1);
     ResizeTo(least + grown);
-    EXPECT_EQ(Find("IDC_MESSAGES")->geometry().size(), messages.size() + grown);
+    const int upperShare = grown.height() / 2;
+    EXPECT_EQ(Find("IDC_MESSAGES")->geometry().size(),
+              messages.size() + QSize(grown.width(), upperShare));
+    EXPECT_EQ(Find("IDC_SITE_LIST")->geometry().size(),
+              site.size() + QSize(grown.width(), grown.height() - upperShare));
     EXPECT_EQ(Clashes(WindowControls(), Window()->rect()), std::vector<std::string>{});
 
     ResizeTo(least);

@@ -165,7 +165,7 @@ TEST_F(MessageListOrder, TheDigestLineCanBeReadAndCopiedWhole) {
     Find("IDC_CHOOSE_FIRMWARE")->setEnabled(true);
     Click("IDC_CHOOSE_FIRMWARE");
     auto* list = Find<QListWidget>("IDC_MESSAGES");
-    const QRegularExpression digestLine(QStringLiteral("SHA-256 [0-9a-f]{64}$"));
+    const QRegularExpression digestLine(QStringLiteral("SHA-256 [0-9a-f]{64}(,|$)"));
     ASSERT_TRUE(
         WaitUntil([&] { return !list->findItems("SHA-256", Qt::MatchContains).empty(); }, 10s));
     std::filesystem::remove(file);
