@@ -52,7 +52,7 @@ std::pair<SiteRowState, std::string> SiteRowEnding(const SitePcsOutcome& outcome
         return {SiteRowState::Failed, Messages::Reason::Stopped};
     if (outcome.handshake->ending == HandshakeEnding::AccessSent)
         return {SiteRowState::AccessGiven, Messages::Site::Given};
-    const HandshakeEndingWords words = WordsFor(outcome.handshake->ending);
+    const HandshakeEndingWords words = WordsFor(*outcome.handshake);
     return {SiteRowState::Failed, WordAndReason(words.word, words.reason)};
 }
 

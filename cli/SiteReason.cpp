@@ -16,6 +16,6 @@ std::string SiteReasonWords(const SitePcsOutcome& outcome) {
     if (outcome.transfer)
         return WordsFor(outcome.transfer->result.outcome).reason;
     if (outcome.handshake)
-        return WordsFor(outcome.handshake->ending).reason;
+        return WordsFor(*outcome.handshake).reason;
     return Messages::Reason::NoServer;
 }

@@ -64,3 +64,10 @@ HandshakeEndingWords WordsFor(HandshakeEnding ending) {
     }
     return {};
 }
+
+HandshakeEndingWords WordsFor(const HandshakeOutcome& outcome) {
+    HandshakeEndingWords words = WordsFor(outcome.ending);
+    if (outcome.ending == HandshakeEnding::NoAdapterMatched && outcome.model.empty())
+        words.reason = Messages::Reason::NoAnswer;
+    return words;
+}

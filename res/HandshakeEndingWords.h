@@ -30,3 +30,6 @@ struct HandshakeEndingWords {
 
 // An empty row for a value that has none.
 HandshakeEndingWords WordsFor(HandshakeEnding ending);
+// As for its ending, but a PCS that gave no identity at all gave no answer: it is not said to
+// be of another model.
+HandshakeEndingWords WordsFor(const HandshakeOutcome& outcome);

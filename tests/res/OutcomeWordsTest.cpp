@@ -6,6 +6,7 @@
 #include "res/ExitStatus.h"
 #include "res/HandshakeEndingWords.h"
 #include "res/JournalWords.h"
+#include "res/Messages.h"
 #include "res/ServerStartWords.h"
 #include "res/TransferWords.h"
 #include "res/WriteOutcomeWords.h"
@@ -149,6 +150,22 @@ TEST(OutcomeWords, EveryHandshakeEndingIsSaidAndRecordedAlike) {
 }
 
 // A connection that was made says nothing; every other is said and recorded as failed.
+// A PCS that never gave its identity is silent, not of another model, in a site's rows.
+TEST(OutcomeWords, AHandshakeWithoutAnIdentityReadsAsNoAnswer) {
+    const struct {
+        const char* model;
+        const char* reason;
+    } cases[] = {{"", Messages::Reason::NoAnswer}, {"XYZ999", Messages::Reason::WrongModel}};
+    for (const auto& [model, reason] : cases) {
+        SCOPED_TRACE(model);
+        HandshakeOutcome outcome;
+        outcome.ending = HandshakeEnding::NoAdapterMatched;
+        outcome.model = model;
+        EXPECT_STREQ(WordsFor(outcome).reason, reason);
+        EXPECT_STREQ(WordsFor(outcome).window, WordsFor(outcome.ending).window);
+    }
+}
+
 TEST(OutcomeWords, EveryFailedConnectIsSaidByBothFrontEnds) {
     for (const ConnectOutcome outcome : kConnects) {
         const ConnectOutcomeWords row = WordsFor(outcome);
