@@ -40,7 +40,8 @@ public:
         bar.text = index.data(Qt::DisplayRole).toString();
         bar.textVisible = true;
         bar.textAlignment = Qt::AlignCenter;
-        bar.state = option.state;
+        // Without the flag the bar and its text are drawn upright, across the rows below.
+        bar.state = option.state | QStyle::State_Horizontal;
         QStyle* style = option.widget ? option.widget->style() : QApplication::style();
         style->drawControl(QStyle::CE_ProgressBar, &bar, painter, option.widget);
     }

@@ -12,5 +12,6 @@ cmake --build "$build" -j"$(nproc)"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
 export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+# The Ansible collection's tests check Python and playbooks, which a sanitizer does not reach.
 "$root/scripts/in-loopback-namespace.sh" ctest --test-dir "$build" --output-on-failure \
-    -j"$(nproc)" --timeout 600 --repeat until-pass:1
+    -j"$(nproc)" --timeout 600 --repeat until-pass:1 -LE ansible

@@ -8,6 +8,6 @@ build="${KESTREL_BUILD_DIR:-$root/build}"
 
 "$root/scripts/setup.sh"
 "$root/scripts/build.sh"
-# No retries: a test that fails once is a fault.
+# No retries: a test that fails once is a fault. KESTREL_TEST_EXCLUDE names a label to leave out.
 "$root/scripts/in-loopback-namespace.sh" ctest --test-dir "$build" --output-on-failure \
-    -j"$(nproc)" --timeout 300 --repeat until-pass:1
+    -j"$(nproc)" --timeout 300 --repeat until-pass:1 ${KESTREL_TEST_EXCLUDE:+-LE "$KESTREL_TEST_EXCLUDE"}

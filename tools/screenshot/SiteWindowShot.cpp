@@ -21,6 +21,7 @@
 namespace {
 
 constexpr int kStepLimitMs = 30000;
+constexpr int kExtraWidth = 400;
 // Long enough for every row to show a bar under way at the simulated PCS's read rate.
 constexpr int kStreamingMs = 2500;
 
@@ -59,7 +60,8 @@ void Shoot(const std::string& picture, const std::string& addresses, const std::
     CKestrelDlg dialog;
     dialog.Create();
     QWidget& window = *dialog.GetSafeHwnd();
-    window.resize(window.sizeHint().expandedTo(window.minimumSize()));
+    // Wide enough for the whole digest line, as an engineer comparing it would make it.
+    window.resize(window.minimumSize() + QSize(kExtraWidth, 0));
     window.show();
 
     Named<QAbstractButton>(window, "Start update server").click();
