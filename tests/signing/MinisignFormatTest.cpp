@@ -106,7 +106,7 @@ TEST(MinisignKeyFile, DamagedFilesAreRefusedWithTheirFault) {
          "untrusted comment: k\n" + prehashedKey.toBase64().toStdString() + "\n",
          MinisignFault::UnknownAlgorithm},
         {"CharacterAfterTheBase64",
-         std::string(kPublicKey).insert(std::string(kPublicKey).size() - 1, "x"),
+         std::string(kPublicKey).substr(0, std::string(kPublicKey).size() - 1) + "x\n",
          MinisignFault::NotBase64},
         {"SecondKey", std::string(kPublicKey) + keyLine, MinisignFault::ExtraLine},
     };
