@@ -152,7 +152,8 @@ TEST_F(CliStaged, NoPcsIsContactedOnceTheLimitOfFailuresIsReached) {
     ASSERT_EQ(outcomes.size(), 10u);
     for (int index = 0; index < named - 1; ++index)
         EXPECT_EQ(outcomes[m_site[index]], index < 2 ? "no access" : "updated") << m_site[index];
-    ExpectNotStarted(run, {m_site.back()}, "2" + std::string(Messages::Reason::FailureLimit));
+    const std::string limitReason = std::to_string(2) + Messages::Reason::FailureLimit;
+    ExpectNotStarted(run, {m_site.back()}, limitReason);
     const std::set<std::string> contacted(m_site.begin(), m_site.end() - 1);
     EXPECT_EQ(ContactedDuringRun(), contacted);
 }
