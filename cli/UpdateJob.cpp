@@ -326,12 +326,12 @@ void UpdateJob::OnFirstGroupDone(std::size_t others) {
     m_goOn.Await([this](bool yes) { OnGoOnAnswered(yes); });
 }
 
-// Not going on ends the others as a stop before their turn would.
+// Not going on ends the others as not started, as a stop before their turn would.
 void UpdateJob::OnGoOnAnswered(bool yes) {
     if (yes)
         m_site.Continue();
     else
-        m_site.Stop();
+        m_site.Decline();
 }
 
 void UpdateJob::OnFinished(const std::vector<SitePcsOutcome>& outcomes) {

@@ -70,10 +70,13 @@ ServerStartOutcome SiteUpdate::StartServer(std::uint32_t local) {
     return m_session.StartServer(local);
 }
 
+// Staged, the first group alone; the PCS held back take the file of the first group's update.
 bool SiteUpdate::GiveAccess(const std::vector<std::uint32_t>& pcs, std::string code) {
-    if (HandshakesRunning())
+    if (HandshakesRunning() || HoldsPcsBack())
         return false;
+    m_firmware.reset();
     Join(pcs);
+    HoldAllButFirstGroup();
     TakeCode(code);
     StartHandshakes();
     return true;
@@ -164,7 +167,8 @@ void SiteUpdate::HoldAllButFirstGroup() {
 
 // After each outcome: whether the PCS not yet contacted may still be.
 void SiteUpdate::WeighOutcome(const Pcs& state) {
-    if (m_stopping || state.outcome.stopped || state.outcome.notStarted)
+    // A code that does not match ends every PCS as such, whatever its stage.
+    if (m_stopping || state.outcome.stopped || state.outcome.notStarted || m_codeMatches == false)
         return;
     const bool failed = !state.outcome.Succeeded();
     m_failed += failed ? 1 : 0;
@@ -195,6 +199,11 @@ void SiteUpdate::Continue() {
     if (!std::exchange(m_asking, false))
         return;
     Release();
+}
+
+void SiteUpdate::Decline() {
+    if (m_asking)
+        EndNotContacted(NotStartedReason::Stopped);
 }
 
 // The others side by side, as an update that was not staged.
@@ -240,6 +249,9 @@ bool SiteUpdate::StartUpdate(std::shared_ptr<const FirmwareImage> firmware) {
     if (granted.empty())
         return false;
     m_recorded = Recorded(*firmware, m_recorded);
+    // The PCS held back stream as soon as they connect back, once they are let go on.
+    if (HoldsPcsBack())
+        m_firmware = firmware;
     // Every stream of the update is under way before any reports its end.
     for (const std::uint32_t pcs : granted)
         m_listener.OnPhase({pcs, SitePhase::Receiving, 0, false, std::nullopt});
@@ -390,6 +402,10 @@ void SiteUpdate::OnHandshakeFinished(const HandshakeOutcome& outcome) {
     if (outcome.ending == HandshakeEnding::WrongPassword && !m_codeMatches) {
         m_codeMatches = false;
         m_listener.OnCodeChecked(false);
+        // Those held back end for the wrong code too, still without a contact.
+        m_waiting.insert(m_waiting.end(), m_held.begin(), m_held.end());
+        m_held.clear();
+        m_asking = false;
     }
     state->outcome.handshake = outcome;
     if (outcome.ending == HandshakeEnding::AccessSent && !m_stopping) {

@@ -63,11 +63,21 @@ public:
     bool StartUpdate(std::shared_ptr<const FirmwareImage> firmware);
     // How long the streams started from now on watch their PCS come back; none: not watched.
     void SetWaitBack(std::optional<std::chrono::milliseconds> wait) { m_settings.waitBack = wait; }
+    // The stages of the next GiveAccess: its first group alone, then the rest once that group
+    // is updated; and the failures after which no further PCS is contacted.
+    void SetStages(std::size_t firstGroup, std::optional<std::size_t> failureLimit) {
+        m_settings.firstGroup = firstGroup;
+        m_settings.failureLimit = failureLimit;
+    }
     // The file the records of PCS given no access name, until an update names its own.
     void SetRecordedFirmware(JobFile firmware) { m_recorded = std::move(firmware); }
 
-    // The PCS after the first group start, when the job waits for this.
+    // The PCS after the first group start, or end as not started, when the job waits for
+    // the front end's word.
     void Continue();
+    void Decline();
+    // Some PCS wait for the first group to be updated before their handshake.
+    bool HoldsPcsBack() const { return !m_held.empty(); }
 
     bool HandshakesRunning() const { return m_session.HandshakesRunning() != 0; }
     // Ends everything at once: nothing more is sent, and every PCS still under way ends as

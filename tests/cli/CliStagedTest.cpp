@@ -212,4 +212,31 @@ TEST_F(CliStaged, PauseOnATerminalGoesOnOnlyForYes) {
     }
 }
 
+// A wrong code is the run's own failure, said for every PCS as such, whatever its stage.
+TEST_F(CliStaged, AWrongCodeEndsEveryPcsAsWrongCodeAndContactsNone) {
+    const std::vector<std::vector<std::string>> stagings = {{"--first", "1"},
+                                                            {"--max-failures", "1"}};
+    for (const std::vector<std::string>& staging : stagings) {
+        SCOPED_TRACE(staging.front());
+        StartSite({});
+        std::vector<std::string> arguments{"--json", "update"};
+        arguments.insert(arguments.end(), staging.begin(), staging.end());
+        arguments.insert(arguments.end(), m_site.begin(), m_site.end());
+        arguments.push_back(MakeFirmware(4096).string());
+        const CliRun run = RunCli(arguments, "WRONG0000\n");
+        EXPECT_EQ(run.status, 1) << run.errorText;
+        const auto outcomes = Named(run.lines, "outcome");
+        ASSERT_EQ(outcomes.size(), m_site.size());
+        for (const auto& outcome : outcomes) {
+            EXPECT_EQ(outcome.at("outcome"), "no access") << outcome.at("pcs");
+            EXPECT_EQ(outcome.at("reason"), "wrong code") << outcome.at("pcs");
+        }
+        const auto records = JournalLines();
+        EXPECT_EQ(records.size(), m_site.size());
+        for (const auto& record : records)
+            EXPECT_NE(record.at("outcome"), "not started") << record.at("pcs");
+        EXPECT_TRUE(ContactedDuringRun().empty());
+    }
+}
+
 } // namespace
