@@ -44,6 +44,7 @@ void CKestrelDlg::DoDataExchange(CDataExchange* pDX) {
     DDX_Control(pDX, IDC_BATCH_PCS_IP, m_ipBatchPcs);
     DDX_Control(pDX, IDC_SITE_LIST, m_siteTable.Control());
     DDX_Control(pDX, IDC_WAIT_BACK_TIME, m_spinWaitBack);
+    DDX_Control(pDX, IDC_FAILURE_LIMIT, m_spinFailureLimit);
 }
 
 BOOL CKestrelDlg::OnInitDialog() {
@@ -69,6 +70,8 @@ BOOL CKestrelDlg::OnInitDialog() {
 void CKestrelDlg::CreateSessions() {
     SiteUpdateSettings settings;
     settings.session.stallLimit = LoadStallLimit();
+    // Between the first PCS and the rest the engineer is asked.
+    settings.askAfterFirstGroup = true;
     SiteUpdateListener& updateListener = *this;
     SiteWriteListener& batchListener = *this;
     m_siteUpdate = std::make_unique<SiteUpdate>(

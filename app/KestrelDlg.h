@@ -50,6 +50,7 @@ public:
     MessageList m_listMessages;
     SiteTable m_siteTable;
     CSpinButtonCtrl m_spinWaitBack;
+    CSpinButtonCtrl m_spinFailureLimit;
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
@@ -84,6 +85,7 @@ private:
     void OnPcsText(std::uint32_t pcs, const std::string& text) override;
     void OnProgress(std::uint32_t pcs, std::uint64_t acknowledged) override;
     void OnOutcome(const SitePcsOutcome& outcome) override;
+    void OnFirstGroupDone(std::size_t others) override;
     void OnFinished(const std::vector<SitePcsOutcome>& outcomes) override;
     void OnHandshakeEnded(const HandshakeOutcome& outcome);
     // A site's access run: the rows move, and one box ends it.
@@ -96,6 +98,11 @@ private:
     void OnSiteWriteEnded(const std::vector<PcsWriteOutcome>& outcomes);
     // The wait-back time when "Wait for each PCS to come back" is ticked.
     std::optional<std::chrono::milliseconds> WaitBack() const;
+    // "Stop after failures", none for 0.
+    std::optional<std::size_t> FailureLimit() const;
+    // A staged update ends when every PCS of the site has its outcome, not with its first
+    // stream.
+    void FinishStagedUpdate(const std::vector<SitePcsOutcome>& outcomes);
 
     // The batch group's reports: a link, then a run of one PCS.
     void OnListRejected(const BatchRunOutcome& outcome) override;
@@ -156,6 +163,10 @@ private:
     // given no access with why.
     std::set<std::uint32_t> m_sitePcs;
     std::set<std::uint32_t> m_siteAccessPending;
+    // With "Update the first PCS alone first": the others, until their handshake ends, and
+    // whether "UPDATE NOW" started such an update.
+    std::set<std::uint32_t> m_siteHeld;
+    bool m_bStagedRun = false;
     std::vector<std::pair<std::string, std::string>> m_siteAccessFailed;
     bool m_bSiteCodeWrong = false;
 };

@@ -115,6 +115,7 @@ void CKestrelDlg::SendFirmware() {
     ShowProgressBar(static_cast<std::uint64_t>(m_firmwareImage->Size()));
     m_streams = 0;
     m_siteUpdate->SetWaitBack(WaitBack());
+    m_bStagedRun = m_siteUpdate->HoldsPcsBack();
     if (m_siteUpdate->StartUpdate(m_firmwareImage))
         return;
     // No PCS was given access.
@@ -157,15 +158,19 @@ void CKestrelDlg::OnOutcome(const SitePcsOutcome& outcome) {
         return;
     m_acknowledged.erase(outcome.pcs);
     m_transfers.push_back(*outcome.transfer);
-    if (m_streams > 1)
+    if (m_streams > 1 || m_bStagedRun)
         m_listMessages.AddLine(DottedText(OctetsFromNetworkOrder(outcome.pcs)) + ": " +
                                SiteOutcomeText(outcome.transfer->result.outcome));
-    if (m_streaming.empty())
+    if (m_streaming.empty() && !m_bStagedRun)
         FinishUpdate();
 }
 
 // The update's end is that of its own streams: a PCS given access meanwhile waits for the next.
-void CKestrelDlg::OnFinished(const std::vector<SitePcsOutcome>&) {}
+// A staged update's is the site's.
+void CKestrelDlg::OnFinished(const std::vector<SitePcsOutcome>& outcomes) {
+    if (m_bStagedRun)
+        FinishStagedUpdate(outcomes);
+}
 
 // One PCS: its outcome as the box or lines of old. Several: a line for each as it ended, the
 // success lines once all succeeded, else one box for the first failure.
@@ -183,6 +188,7 @@ void CKestrelDlg::FinishUpdate() {
 
 void CKestrelDlg::EndUpdate() {
     m_bTransferRunning = false;
+    m_bStagedRun = false;
     m_bSendWhenRead = false;
     GetDlgItem(IDC_SEND_PASSWORD)->EnableWindow(m_bPasswordEdited);
     GetDlgItem(IDC_UPDATE_NOW)->EnableWindow(TRUE);

@@ -30,8 +30,9 @@ void CKestrelDlg::OnServerStarted(ServerStartOutcome outcome, std::uint32_t, boo
     GetDlgItem(IDC_PASSWORD)->EnableWindow(TRUE);
 }
 
+// PCS held back for the first one's update are given access by that update, not again here.
 bool CKestrelDlg::IsAccessArmed() const {
-    return m_bAccessArmed && !m_siteUpdate->HandshakesRunning();
+    return m_bAccessArmed && !m_siteUpdate->HandshakesRunning() && !m_siteUpdate->HoldsPcsBack();
 }
 
 void CKestrelDlg::OnBnClickedSendPassword() {
@@ -44,6 +45,7 @@ void CKestrelDlg::OnBnClickedSendPassword() {
         DWORD typed = 0;
         m_ipPcs.GetAddress(typed);
         m_sitePcs.clear();
+        m_siteUpdate->SetStages(0, std::nullopt);
         pcs = {NetworkOrderFromControlValue(typed)};
     } else {
         pcs = StartSiteAccess();

@@ -17,6 +17,8 @@ constexpr const char* kRegisterListPath = ".//default.ini";
 constexpr int kWaitBackShortest = 10;
 constexpr int kWaitBackLongest = 3600;
 constexpr int kWaitBackDefault = 300;
+// "Stop after failures": 0 for no limit, up to the largest block a site takes.
+constexpr int kFailureLimitLargest = 1024;
 
 std::string Dotted(std::uint32_t pcs) {
     return DottedText(OctetsFromNetworkOrder(pcs));
@@ -27,6 +29,8 @@ void CKestrelDlg::InitSiteGroup() {
     m_siteTable.AddColumns();
     m_spinWaitBack.SetRange32(kWaitBackShortest, kWaitBackLongest);
     m_spinWaitBack.SetPos32(kWaitBackDefault);
+    m_spinFailureLimit.SetRange32(0, kFailureLimitLargest);
+    m_spinFailureLimit.SetPos32(0);
     // A list that cannot be written whole contacts no PCS and ends the job at once.
     m_siteWriteRows.OnRejected([this](const BatchRunOutcome& outcome) {
         GetDlgItem(IDC_WRITE_TO_SITE)->EnableWindow(TRUE);
@@ -42,6 +46,13 @@ std::optional<std::chrono::milliseconds> CKestrelDlg::WaitBack() const {
     return std::chrono::seconds(m_spinWaitBack.GetPos32());
 }
 
+std::optional<std::size_t> CKestrelDlg::FailureLimit() const {
+    const int limit = m_spinFailureLimit.GetPos32();
+    if (limit <= 0)
+        return std::nullopt;
+    return static_cast<std::size_t>(limit);
+}
+
 // A bad entry adds nothing of the text, so the engineer mends it and adds it again whole.
 void CKestrelDlg::OnBnClickedSiteAdd() {
     CWnd* field = GetDlgItem(IDC_SITE_ADDRESSES);
@@ -55,7 +66,8 @@ void CKestrelDlg::OnBnClickedSiteAdd() {
 }
 
 bool CKestrelDlg::IsSiteBusy() const {
-    return m_siteUpdate->HandshakesRunning() || m_bTransferRunning || m_siteWriteAll->Busy();
+    return m_siteUpdate->HandshakesRunning() || m_siteUpdate->HoldsPcsBack() ||
+           m_bTransferRunning || m_siteWriteAll->Busy();
 }
 
 void CKestrelDlg::OnBnClickedSiteRemove() {
@@ -104,16 +116,22 @@ void CKestrelDlg::OnSiteWriteEnded(const std::vector<PcsWriteOutcome>& outcomes)
                               : Messages::Site::WriteSomeFailed + failed + ".");
 }
 
-// Every PCS of the table, its row waiting for its handshake.
+// Every PCS of the table, its row waiting for its handshake. With the first PCS alone first,
+// the access run is that PCS's; the others wait for it to be updated.
 std::vector<std::uint32_t> CKestrelDlg::StartSiteAccess() {
     const std::vector<std::uint32_t> pcs = m_siteTable.Pcs();
+    const bool firstAlone = IsDlgButtonChecked(IDC_FIRST_ALONE) == BST_CHECKED && pcs.size() > 1;
     m_sitePcs = {pcs.begin(), pcs.end()};
-    m_siteAccessPending = m_sitePcs;
+    m_siteHeld.clear();
+    if (firstAlone)
+        m_siteHeld.insert(pcs.begin() + 1, pcs.end());
+    m_siteAccessPending = firstAlone ? std::set<std::uint32_t>{pcs.front()} : m_sitePcs;
     m_siteAccessFailed.clear();
     m_bSiteCodeWrong = false;
     m_siteTable.ResetRows();
-    for (const std::uint32_t one : pcs)
+    for (const std::uint32_t one : m_siteAccessPending)
         m_siteTable.SetState(one, SiteRowState::Checking);
+    m_siteUpdate->SetStages(firstAlone ? 1 : 0, FailureLimit());
     return pcs;
 }
 
@@ -139,12 +157,17 @@ void CKestrelDlg::OnSitePhase(const SitePhaseReport& report) {
     }
 }
 
+// A PCS held back ends its handshake after the access run's box: the staged update's end
+// speaks for it.
 void CKestrelDlg::OnSiteHandshakeEnded(const SitePcsOutcome& outcome) {
-    if (m_siteAccessPending.erase(outcome.pcs) == 0)
+    const bool held = m_siteHeld.erase(outcome.pcs) != 0;
+    if (!held && m_siteAccessPending.erase(outcome.pcs) == 0)
         return;
     m_siteTable.ShowEnding(outcome);
     const auto [state, text] = SiteRowEnding(outcome);
     m_listMessages.AddLine(Dotted(outcome.pcs) + ": " + text);
+    if (held)
+        return;
     if (state == SiteRowState::Failed)
         m_siteAccessFailed.emplace_back(Dotted(outcome.pcs), text);
     if (m_siteAccessPending.empty())
@@ -155,6 +178,12 @@ void CKestrelDlg::OnSiteHandshakeEnded(const SitePcsOutcome& outcome) {
 void CKestrelDlg::FinishSiteAccess() {
     if (m_bSiteCodeWrong)
         return;
+    if (m_siteAccessFailed.empty() && !m_siteHeld.empty()) {
+        MessageBox(Messages::Site::FirstGiven + Dotted(m_siteTable.Pcs().front()) +
+                   Messages::Site::FirstGivenOthers + std::to_string(m_siteHeld.size()) +
+                   Messages::Site::FirstGivenEnd);
+        return;
+    }
     if (m_siteAccessFailed.empty()) {
         MessageBox(Messages::Site::AllGiven + std::to_string(m_sitePcs.size()) +
                    Messages::Site::AllGivenEnd);
@@ -167,4 +196,43 @@ void CKestrelDlg::FinishSiteAccess() {
             if (one.first == Dotted(pcs))
                 failed.push_back(one);
     MessageBox(SiteAccessFailures(failed));
+}
+
+// Between the first PCS and the rest: the engineer looks at the first, then goes on or not.
+void CKestrelDlg::OnFirstGroupDone(std::size_t others) {
+    const std::string question =
+        Messages::Site::GoOn + std::to_string(others) + Messages::Site::GoOnEnd;
+    if (MessageBox(question, nullptr, MB_YESNO) != IDYES) {
+        m_siteUpdate->Decline();
+        return;
+    }
+    for (const std::uint32_t pcs : m_siteHeld)
+        m_siteTable.SetState(pcs, SiteRowState::Checking);
+    m_siteUpdate->Continue();
+}
+
+// A stream that failed has its box as ever; else the PCS not updated are named with why. A
+// window closing says nothing.
+void CKestrelDlg::FinishStagedUpdate(const std::vector<SitePcsOutcome>& outcomes) {
+    const std::vector<PcsTransferOutcome> transfers = std::exchange(m_transfers, {});
+    std::vector<std::pair<std::string, std::string>> notUpdated;
+    bool stopped = false;
+    for (const SitePcsOutcome& outcome : outcomes) {
+        stopped = stopped || outcome.stopped;
+        if (!outcome.Succeeded())
+            notUpdated.emplace_back(Dotted(outcome.pcs), SiteRowEnding(outcome).second);
+    }
+    const auto failedStream =
+        std::find_if(transfers.begin(), transfers.end(), [](const auto& each) {
+            return each.result.outcome != FirmwareStreamOutcome::Sent;
+        });
+    if (!stopped) {
+        if (failedStream != transfers.end())
+            ReportTransferOutcome(*failedStream);
+        else if (!notUpdated.empty())
+            MessageBox(SiteUpdateFailures(notUpdated));
+        else if (!transfers.empty())
+            ReportTransferOutcome(transfers.front());
+    }
+    EndUpdate();
 }

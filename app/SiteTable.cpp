@@ -5,6 +5,7 @@
 #include "res/ConnectOutcomeWords.h"
 #include "res/HandshakeEndingWords.h"
 #include "res/Messages.h"
+#include "res/NotStartedWords.h"
 #include "res/OutcomeTexts.h"
 #include "res/TransferWords.h"
 
@@ -48,6 +49,10 @@ std::pair<SiteRowState, std::string> SiteRowEnding(const SitePcsOutcome& outcome
         return BackEnding(*outcome.back);
     if (outcome.transfer)
         return TransferEnding(*outcome.transfer);
+    if (outcome.notStarted) {
+        const NotStartedWords words = WordsFor(*outcome.notStarted);
+        return {SiteRowState::Failed, WordAndReason(words.word, words.reason.c_str())};
+    }
     if (!outcome.handshake)
         return {SiteRowState::Failed, Messages::Reason::Stopped};
     if (outcome.handshake->ending == HandshakeEnding::AccessSent)

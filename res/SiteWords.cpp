@@ -24,9 +24,22 @@ const char* SiteStateText(SiteRowState state) {
     return "";
 }
 
-std::string SiteAccessFailures(const std::vector<std::pair<std::string, std::string>>& failed) {
-    std::string text = Messages::Site::SomeFailed;
+namespace {
+
+std::string NamedWithReasons(const char* opening,
+                             const std::vector<std::pair<std::string, std::string>>& failed) {
+    std::string text = opening;
     for (std::size_t index = 0; index < failed.size(); ++index)
         text += (index ? ", " : "") + failed[index].first + " (" + failed[index].second + ")";
     return text + ".";
+}
+
+} // namespace
+
+std::string SiteAccessFailures(const std::vector<std::pair<std::string, std::string>>& failed) {
+    return NamedWithReasons(Messages::Site::SomeFailed, failed);
+}
+
+std::string SiteUpdateFailures(const std::vector<std::pair<std::string, std::string>>& failed) {
+    return NamedWithReasons(Messages::Site::NotUpdated, failed);
 }

@@ -64,7 +64,13 @@ constexpr ControlTemplate kKestrelControls[] = {
      MoveRight | MoveDown, nullptr},
     {IDC_HISTORY, "IDC_HISTORY", Button, "History…", 320, 341, 64, 14, MoveRight | MoveDown,
      nullptr},
-    {IDC_STATIC, "IDC_STATIC_SITE", Group, "Site", 0, 228, 390, 132,
+    {IDC_FIRST_ALONE, "IDC_FIRST_ALONE", ControlKind::CheckBox, "Update the first PCS alone first",
+     6, 360, 124, 12, MoveDown, nullptr},
+    {IDC_STATIC, "IDC_STATIC_FAILURE_LIMIT", Label, "Stop after failures:", 136, 359, 68, 14,
+     CenterVertically | MoveDown, nullptr},
+    {IDC_FAILURE_LIMIT, "IDC_FAILURE_LIMIT", ControlKind::SpinEdit, "", 206, 359, 40, 14, MoveDown,
+     "Stop after failures"},
+    {IDC_STATIC, "IDC_STATIC_SITE", Group, "Site", 0, 228, 390, 150,
      GrowRight | GrowDown | MoveDown | SplitDown, nullptr},
 };
 
@@ -137,7 +143,7 @@ const DialogTemplate kKestrelDialogTemplate{IDD_KESTREL_DIALOG,
                                             "宋体",
                                             9,
                                             391,
-                                            364,
+                                            382,
                                             kKestrelControls,
                                             DialogKeys::KeepOpen,
                                             kKestrelEnterRoutes};

@@ -32,6 +32,8 @@ inline constexpr int IDC_WAIT_BACK = 1026;
 inline constexpr int IDC_WAIT_BACK_TIME = 1027;
 inline constexpr int IDC_WRITE_TO_SITE = 1028;
 inline constexpr int IDC_HISTORY = 1029;
+inline constexpr int IDC_FIRST_ALONE = 1030;
+inline constexpr int IDC_FAILURE_LIMIT = 1031;
 // The "Find PCS" dialog.
 inline constexpr int IDC_FIND_RANGE = 1100;
 inline constexpr int IDC_FIND_SCAN = 1101;

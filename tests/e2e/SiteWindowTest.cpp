@@ -3,6 +3,7 @@
 // to every PCS of the table, and each row telling where its PCS is and why it failed.
 #include "FirmwareUpdateFixture.h"
 
+#include "PlainConnection.h"
 #include "SimulatedSite.h"
 #include "UniqueLoopbackAddress.h"
 #include "journal/JournalLine.h"
@@ -10,9 +11,11 @@
 #include "res/SiteWords.h"
 
 #include <QAbstractButton>
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QTest>
 #include <QTreeWidget>
+#include <algorithm>
 #include <fstream>
 #include <map>
 
@@ -154,5 +157,142 @@ TEST_F(SiteWindow, ARangeOfSixGetsAccessWithOnePressAndTheFourGivenAccessTakeFil
     for (const std::string& pcs : Given())
         EXPECT_EQ(written[pcs], 2) << pcs;
 }
+
+// "Update the first PCS alone first": three PCS in the table, the first alone through access,
+// stream and the box, and a fourth PCS outside the table whose connection marks, among the
+// simulator's events, the point after which no further contact may come.
+class SiteWindowStages : public SiteWindow {
+protected:
+    void StartStagedSite(const std::vector<std::string>& perPcs) {
+        SimulatedSite site = StartSimulatedSite(4, 20, kAccessCode, perPcs);
+        m_site = site.addresses;
+        m_marker = m_site.back();
+        m_site.pop_back();
+        m_pcs = std::move(site.sim);
+        m_pcsAddress = m_site.front();
+        OpenWindow({UniqueLoopbackAddress(2)});
+        StartServer();
+        AddAsOneRange(Named<QLineEdit>("Site addresses"), m_site.front(), m_site.back());
+        Press("Add");
+        ASSERT_EQ(Table()->topLevelItemCount(), 3);
+        Named<QCheckBox>("Update the first PCS alone first")->setChecked(true);
+    }
+    // Access for the first PCS alone, the others waiting, and the file chosen.
+    void GiveTheFirstAccess(const std::filesystem::path& firmware) {
+        TypePassword(kAccessCode);
+        Press("Send password");
+        const std::string given = std::string(Messages::Site::FirstGiven) + m_site[0] +
+                                  Messages::Site::FirstGivenOthers + "2" +
+                                  Messages::Site::FirstGivenEnd;
+        ASSERT_TRUE(WaitForBox(given, 30s));
+        ASSERT_TRUE(
+            WaitUntil([&] { return StatesAre({m_site[0]}, SiteRowState::ConnectedBack); }, 20s));
+        EXPECT_TRUE(StatesAre(Others(), SiteRowState::Waiting));
+        ChooseFirmware(firmware);
+    }
+    std::vector<std::string> Others() const { return {m_site.begin() + 1, m_site.end()}; }
+    std::string GoOnQuestion() const {
+        return Messages::Site::GoOn + std::to_string(Others().size()) + Messages::Site::GoOnEnd;
+    }
+    // Every PCS of the table the simulator saw a connection to before the marker's.
+    std::set<std::string> Contacted() {
+        PlainConnection marker("127.0.0.1", m_marker, 502, 5s);
+        EXPECT_TRUE(marker.Connected());
+        const auto markerSeen = [&](const PcsSimEvent& event) {
+            return event.Get("event") == "connection" && event.Get("pcs") == m_marker;
+        };
+        EXPECT_TRUE(m_pcs->WaitForEvent(markerSeen, 10s));
+        std::set<std::string> contacted;
+        for (const PcsSimEvent& event : m_pcs->Events()) {
+            if (markerSeen(event))
+                break;
+            if (event.Get("event") == "connection")
+                contacted.insert(event.Get("pcs"));
+        }
+        return contacted;
+    }
+
+    std::string m_marker;
+};
+
+TEST_F(SiteWindowStages, TheOthersAreContactedOnlyAfterTheFirstIsUpdatedAndTheEngineerGoesOn) {
+    // Slow enough that the others' handshakes, started with it, would come before its end.
+    ASSERT_NO_FATAL_FAILURE(
+        StartStagedSite({"--for", UniqueLoopbackAddress(20), "--read-rate", "4000000"}));
+    const std::size_t size = 1024 * 1024;
+    const std::filesystem::path firmware = MakeFirmware(size);
+    ASSERT_NO_FATAL_FAILURE(GiveTheFirstAccess(firmware));
+    m_questionAnswer = IDYES;
+    UpdateNow();
+    for (const std::string& pcs : m_site)
+        ASSERT_TRUE(WaitForWholeFile(*m_pcs, pcs, size)) << pcs;
+    ASSERT_TRUE(WaitUntil([&] { return StatesAre(m_site, SiteRowState::Done); }, 30s));
+    const std::vector<std::string> boxes = BoxTexts();
+    EXPECT_EQ(std::count(boxes.begin(), boxes.end(), GoOnQuestion()), 1);
+    EXPECT_EQ(CountLines(Messages::WaitForHmi), 1u) << "the success said once, for the site";
+    const std::vector<PcsSimEvent> events = m_pcs->Events();
+    const auto firstWhole = std::find_if(events.begin(), events.end(), [&](const auto& event) {
+        return event.Get("pcs") == m_site[0] && event.Get("event") == "firmware" &&
+               event.Get("bytes") == std::to_string(size);
+    });
+    const auto otherContacted = std::find_if(events.begin(), events.end(), [&](const auto& event) {
+        return event.Get("pcs") != m_site[0] && event.Get("event") == "connection";
+    });
+    ASSERT_NE(otherContacted, events.end());
+    EXPECT_LT(firstWhole, otherContacted);
+    for (const std::string& pcs : m_site)
+        EXPECT_EQ(Column(kOutcomeColumn).at(pcs), "updated") << pcs;
+}
+
+// "No" in the box, or a first PCS that fails its stream: the others are never contacted, and
+// their rows and the one box say why.
+struct StagedEnding {
+    const char* name;
+    bool firstDrops;
+    const char* othersReason;
+};
+
+void PrintTo(const StagedEnding& ending, std::ostream* out) {
+    *out << ending.name;
+}
+
+class SiteWindowStagedEnding : public SiteWindowStages,
+                               public ::testing::WithParamInterface<StagedEnding> {};
+
+TEST_P(SiteWindowStagedEnding, TheOthersAreNeverContactedAndEndNotStarted) {
+    const StagedEnding& ending = GetParam();
+    std::vector<std::string> perPcs;
+    if (ending.firstDrops)
+        perPcs = {"--for", UniqueLoopbackAddress(20), "--drop-after", "100000"};
+    ASSERT_NO_FATAL_FAILURE(StartStagedSite(perPcs));
+    ASSERT_NO_FATAL_FAILURE(GiveTheFirstAccess(MakeFirmware(256 * 1024)));
+    const std::size_t boxesBefore = BoxCount();
+    m_questionAnswer = IDNO;
+    UpdateNow();
+    const std::vector<std::string> allBoxes = BoxTexts();
+    const std::vector<std::string> boxes(
+        allBoxes.begin() + static_cast<std::ptrdiff_t>(boxesBefore), allBoxes.end());
+    EXPECT_EQ(std::count(boxes.begin(), boxes.end(), GoOnQuestion()), ending.firstDrops ? 0 : 1);
+    const std::string othersOutcome = std::string("not started: ") + ending.othersReason;
+    for (const std::string& pcs : Others())
+        EXPECT_EQ(Column(kOutcomeColumn).at(pcs), othersOutcome) << pcs;
+    EXPECT_TRUE(StatesAre(Others(), SiteRowState::Failed));
+    ASSERT_FALSE(boxes.empty());
+    if (ending.firstDrops) {
+        EXPECT_TRUE(StatesAre({m_site[0]}, SiteRowState::Failed));
+        EXPECT_EQ(std::count(boxes.begin(), boxes.end(), boxes.back()), 1) << "one failure box";
+    } else {
+        EXPECT_EQ(Column(kOutcomeColumn).at(m_site[0]), "updated");
+        EXPECT_EQ(boxes.back(),
+                  SiteUpdateFailures({{m_site[1], othersOutcome}, {m_site[2], othersOutcome}}));
+    }
+    EXPECT_EQ(Contacted(), std::set<std::string>{m_site[0]});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Endings, SiteWindowStagedEnding,
+    ::testing::Values(StagedEnding{"EngineerSaysNo", false, Messages::Reason::StoppedBeforeStart},
+                      StagedEnding{"FirstDropsMidStream", true, Messages::Reason::FirstFailed}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -33,7 +33,7 @@ const std::vector<std::string> kTemplateOrder = {
     "IDC_MESSAGES",        "IDC_BATCH_PCS_IP",   "IDC_CONNECT",       "IDC_BATCH_SETTING",
     "IDC_SITE_LIST",       "IDC_SITE_ADDRESSES", "IDC_SITE_ADD",      "IDC_SITE_REMOVE",
     "IDC_SITE_CLEAR",      "IDC_FIND_PCS",       "IDC_WAIT_BACK",     "IDC_WAIT_BACK_TIME",
-    "IDC_WRITE_TO_SITE",   "IDC_HISTORY",
+    "IDC_WRITE_TO_SITE",   "IDC_HISTORY",        "IDC_FIRST_ALONE",   "IDC_FAILURE_LIMIT",
 };
 
 class Keyboard : public DialogTest {
@@ -162,7 +162,8 @@ TEST_F(Keyboard, TabAndShiftTabFollowTheTemplateOrderOverEveryUsableControl) {
          {"IDC_START_SERVER", "IDC_PCS_IP", "IDC_FIRMWARE_PATH", "IDC_SERVER_IP", "IDC_MESSAGES",
           "IDC_BATCH_PCS_IP", "IDC_CONNECT", "IDC_SITE_LIST", "IDC_SITE_ADDRESSES", "IDC_SITE_ADD",
           "IDC_SITE_REMOVE", "IDC_SITE_CLEAR", "IDC_FIND_PCS", "IDC_WAIT_BACK",
-          "IDC_WAIT_BACK_TIME", "IDC_WRITE_TO_SITE", "IDC_HISTORY"}},
+          "IDC_WAIT_BACK_TIME", "IDC_WRITE_TO_SITE", "IDC_HISTORY", "IDC_FIRST_ALONE",
+          "IDC_FAILURE_LIMIT"}},
         {"every control usable",
          [&] {
              for (const std::string& name : kTemplateOrder)

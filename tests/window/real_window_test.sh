@@ -42,9 +42,9 @@ if [[ "$parent" != "$root" ]]; then
     echo "the window is not a top-level window" >&2
     exit 1
 fi
-# The template is 391 x 364 dialog units; allow one pixel of rounding on each side.
+# The template is 391 x 382 dialog units; allow one pixel of rounding on each side.
 awk -v w="$width" -v h="$height" 'BEGIN {
-    expected = 391 / 364; lowest = (w - 1) / (h + 1); highest = (w + 1) / (h - 1);
-    if (w < 391 || h < 364 || expected < lowest || expected > highest) {
-        printf "client size %dx%d does not keep 391:364\n", w, h > "/dev/stderr"; exit 1 }
+    expected = 391 / 382; lowest = (w - 1) / (h + 1); highest = (w + 1) / (h - 1);
+    if (w < 391 || h < 382 || expected < lowest || expected > highest) {
+        printf "client size %dx%d does not keep 391:382\n", w, h > "/dev/stderr"; exit 1 }
 }'
