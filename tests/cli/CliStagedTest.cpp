@@ -42,18 +42,9 @@ protected:
     // The PCS that saw a Modbus connection during the run, once the marker's has come.
     std::set<std::string> ContactedDuringRun() {
         EXPECT_EQ(RunCli({"check", m_marker}).status, 0);
-        const auto markerSeen = [&](const PcsSimEvent& event) {
-            return event.Get("event") == "connection" && event.Get("pcs") == m_marker;
-        };
-        EXPECT_TRUE(m_pcs->WaitForEvent(markerSeen, 10s));
-        std::set<std::string> contacted;
-        for (const PcsSimEvent& event : m_pcs->Events()) {
-            if (markerSeen(event))
-                break;
-            if (event.Get("event") == "connection")
-                contacted.insert(event.Get("pcs"));
-        }
-        return contacted;
+        const std::optional<std::set<std::string>> contacted = ContactedBefore(*m_pcs, m_marker);
+        EXPECT_TRUE(contacted) << "the marker's connection never came";
+        return contacted.value_or(std::set<std::string>{"(none seen)"});
     }
     std::vector<std::map<std::string, std::string>> JournalLines() {
         std::ifstream file(m_folder / "state" / "Kestrel" / "journal.jsonl");

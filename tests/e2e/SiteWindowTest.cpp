@@ -198,18 +198,9 @@ protected:
     std::set<std::string> Contacted() {
         PlainConnection marker("127.0.0.1", m_marker, 502, 5s);
         EXPECT_TRUE(marker.Connected());
-        const auto markerSeen = [&](const PcsSimEvent& event) {
-            return event.Get("event") == "connection" && event.Get("pcs") == m_marker;
-        };
-        EXPECT_TRUE(m_pcs->WaitForEvent(markerSeen, 10s));
-        std::set<std::string> contacted;
-        for (const PcsSimEvent& event : m_pcs->Events()) {
-            if (markerSeen(event))
-                break;
-            if (event.Get("event") == "connection")
-                contacted.insert(event.Get("pcs"));
-        }
-        return contacted;
+        const std::optional<std::set<std::string>> contacted = ContactedBefore(*m_pcs, m_marker);
+        EXPECT_TRUE(contacted) << "the marker's connection never came";
+        return contacted.value_or(std::set<std::string>{"(none seen)"});
     }
 
     std::string m_marker;

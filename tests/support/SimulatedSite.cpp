@@ -27,3 +27,20 @@ std::optional<PcsSimEvent> WaitForWholeFile(PcsSimProcess& sim, const std::strin
         },
         std::chrono::seconds(20));
 }
+
+std::optional<std::set<std::string>> ContactedBefore(PcsSimProcess& sim,
+                                                     const std::string& marker) {
+    const auto markerSeen = [&](const PcsSimEvent& event) {
+        return event.Get("event") == "connection" && event.Get("pcs") == marker;
+    };
+    if (!sim.WaitForEvent(markerSeen, std::chrono::seconds(10)))
+        return std::nullopt;
+    std::set<std::string> contacted;
+    for (const PcsSimEvent& event : sim.Events()) {
+        if (markerSeen(event))
+            break;
+        if (event.Get("event") == "connection")
+            contacted.insert(event.Get("pcs"));
+    }
+    return contacted;
+}

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -24,3 +25,7 @@ SimulatedSite StartSimulatedSite(int count, int firstSlot, const std::string& ac
 // The simulator's report that `pcs` has a whole file of `size` bytes, within 20 s.
 std::optional<PcsSimEvent> WaitForWholeFile(PcsSimProcess& sim, const std::string& pcs,
                                             std::size_t size);
+// Every PCS the simulator saw a connection to before its first connection to `marker`, which
+// the caller has just made: an event that must come after every contact before it. Waits up
+// to 10 s for the marker's; none: nullopt.
+std::optional<std::set<std::string>> ContactedBefore(PcsSimProcess& sim, const std::string& marker);
