@@ -157,12 +157,16 @@ ProfileWriteResult WriteProfileString(const std::string& key, const std::string&
     return ReplaceWith(path, SetIniValue(text, key, value));
 }
 
-std::string ProfileFilePath() {
+std::string UserSettingsFolder() {
     const char* configHome = std::getenv("XDG_CONFIG_HOME");
     std::string folder;
     if (configHome && configHome[0] == '/')
         folder = configHome;
     else if (const char* home = std::getenv("HOME"))
         folder = std::string(home) + "/.config";
-    return folder + "/Kestrel/kestrel.ini";
+    return folder + "/Kestrel";
+}
+
+std::string ProfileFilePath() {
+    return UserSettingsFolder() + "/kestrel.ini";
 }

@@ -19,4 +19,9 @@ struct ProfileWriteResult {
 // line of the old one. Refuses a path that is a symlink, no regular file or another user's.
 ProfileWriteResult WriteProfileString(const std::string& key, const std::string& value);
 
+// The user's folder of Kestrel's own files: $XDG_CONFIG_HOME/Kestrel, or ~/.config/Kestrel when
+// that is unset or not an absolute path.
+std::string UserSettingsFolder();
+
+// kestrel.ini in that folder.
 std::string ProfileFilePath();

@@ -1,5 +1,7 @@
 #include "signing/TrustedKeys.h"
 
+#include "platform/Profile.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <fcntl.h>
@@ -14,16 +16,6 @@ constexpr const char* kSystemFolder = "/etc/kestrel/trusted-keys";
 constexpr std::string_view kKeySuffix = ".pub";
 // A key file is two short lines; anything much longer is not one.
 constexpr std::size_t kLongestKeyFile = 4096;
-
-std::string UserFolder() {
-    const char* configHome = std::getenv("XDG_CONFIG_HOME");
-    std::string folder;
-    if (configHome && configHome[0] == '/')
-        folder = configHome;
-    else if (const char* home = std::getenv("HOME"))
-        folder = std::string(home) + "/.config";
-    return folder + "/Kestrel/trusted-keys";
-}
 
 // Null when the owner and the mode say only its owner, one we trust, could have written it.
 std::optional<KeyRefusal> OwnerRefusal(const struct stat& status, bool system) {
@@ -107,7 +99,8 @@ std::vector<MinisignKey> TrustedKeys::Keys() const {
 
 std::vector<TrustedKeyFolder> TrustedKeyFolders() {
     const char* moved = std::getenv("KESTREL_TEST_SYSTEM_KEYS");
-    return {{moved && moved[0] == '/' ? moved : kSystemFolder, true}, {UserFolder(), false}};
+    return {{moved && moved[0] == '/' ? moved : kSystemFolder, true},
+            {UserSettingsFolder() + "/trusted-keys", false}};
 }
 
 TrustedKeys LoadTrustedKeys(const std::vector<TrustedKeyFolder>& folders) {

@@ -1,8 +1,11 @@
 // The trusted key folders: a key file anyone but its owner could have written is refused, as
-// the settings file is, and so is a folder others may write to.
+// the settings file is, and so is a folder others may write to. The user's folder is found by
+// the settings file's own rule.
 #include "signing/TrustedKeys.h"
 #include "MinisignSigner.h"
+#include "platform/Profile.h"
 
+#include <cstdlib>
 #include <functional>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -105,6 +108,62 @@ TEST_F(TrustedKeyFolders, AFolderOthersMayWriteHoldsNoKey) {
     EXPECT_FALSE(keys.Any());
     ASSERT_EQ(keys.refused.size(), 1u);
     EXPECT_EQ(keys.refused.front().path, Keys().string());
+}
+
+// Puts the variables back as they were, set or not.
+class SavedEnvironment {
+public:
+    explicit SavedEnvironment(std::vector<std::string> names) {
+        for (std::string& name : names) {
+            const char* value = std::getenv(name.c_str());
+            m_saved.emplace_back(std::move(name),
+                                 value ? std::optional<std::string>(value) : std::nullopt);
+        }
+    }
+    ~SavedEnvironment() {
+        for (const auto& [name, value] : m_saved)
+            if (value)
+                ::setenv(name.c_str(), value->c_str(), 1);
+            else
+                ::unsetenv(name.c_str());
+    }
+    SavedEnvironment(const SavedEnvironment&) = delete;
+    SavedEnvironment& operator=(const SavedEnvironment&) = delete;
+
+private:
+    std::vector<std::pair<std::string, std::optional<std::string>>> m_saved;
+};
+
+struct ConfigHomeCase {
+    const char* name;
+    const char* configHome; // null: unset
+    const char* folder;
+};
+
+// The user's keys sit beside the settings file, in the folder the same rule finds.
+TEST(UserKeyFolder, IsInTheSettingsFolder) {
+    const SavedEnvironment saved({"HOME", "XDG_CONFIG_HOME"});
+    ::setenv("HOME", "/home/engineer", 1);
+    const std::vector<ConfigHomeCase> cases{
+        {"Absolute", "/srv/config", "/srv/config/Kestrel"},
+        {"Relative", "config", "/home/engineer/.config/Kestrel"},
+        {"Empty", "", "/home/engineer/.config/Kestrel"},
+        {"Unset", nullptr, "/home/engineer/.config/Kestrel"},
+    };
+    for (const ConfigHomeCase& each : cases) {
+        SCOPED_TRACE(each.name);
+        if (each.configHome)
+            ::setenv("XDG_CONFIG_HOME", each.configHome, 1);
+        else
+            ::unsetenv("XDG_CONFIG_HOME");
+        const std::string folder = each.folder;
+        EXPECT_EQ(UserSettingsFolder(), folder);
+        EXPECT_EQ(ProfileFilePath(), folder + "/kestrel.ini");
+        const std::vector<TrustedKeyFolder> folders = ::TrustedKeyFolders();
+        ASSERT_EQ(folders.size(), 2u);
+        EXPECT_EQ(folders.back().path, folder + "/trusted-keys");
+        EXPECT_FALSE(folders.back().system);
+    }
 }
 
 } // namespace
