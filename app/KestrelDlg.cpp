@@ -104,6 +104,7 @@ void CKestrelDlg::OnSysCommand(UINT commandId, LPARAM param) {
 
 // The transfers and a batch run under way are recorded as stopped by their jobs' stops.
 void CKestrelDlg::OnCancel() {
+    m_bClosing = true;
     if (m_firmwareImage)
         m_firmwareImage->StopHashing();
     m_siteWrite->Stop();

@@ -126,6 +126,7 @@ private:
     JobFile ChosenFirmware() const;
     void EndUpdate();
     void FinishUpdate();
+    void ReportUpdateEnd(const std::vector<SitePcsOutcome>& outcomes);
     void ReportTransferOutcome(const PcsTransferOutcome& outcome);
     void EnableBatchControls(bool enable);
     bool BatchFieldShowsLinkedPcs() const;
@@ -158,7 +159,7 @@ private:
     // outcomes of those that ended.
     std::size_t m_streams = 0;
     std::set<std::uint32_t> m_streaming;
-    std::vector<PcsTransferOutcome> m_transfers;
+    std::vector<SitePcsOutcome> m_ended;
     // The PCS of the site's last access run, those whose handshake has not ended yet, and those
     // given no access with why.
     std::set<std::uint32_t> m_sitePcs;
@@ -167,6 +168,8 @@ private:
     // whether "UPDATE NOW" started such an update.
     std::set<std::uint32_t> m_siteHeld;
     bool m_bStagedRun = false;
+    // Closing stops every job: what that ends is not said in boxes.
+    bool m_bClosing = false;
     std::vector<std::pair<std::string, std::string>> m_siteAccessFailed;
     bool m_bSiteCodeWrong = false;
 };

@@ -157,7 +157,7 @@ void CKestrelDlg::OnOutcome(const SitePcsOutcome& outcome) {
     if (m_streaming.erase(outcome.pcs) == 0)
         return;
     m_acknowledged.erase(outcome.pcs);
-    m_transfers.push_back(*outcome.transfer);
+    m_ended.push_back(outcome);
     if (m_streams > 1 || m_bStagedRun)
         m_listMessages.AddLine(DottedText(OctetsFromNetworkOrder(outcome.pcs)) + ": " +
                                SiteOutcomeText(outcome.transfer->result.outcome));
@@ -172,18 +172,35 @@ void CKestrelDlg::OnFinished(const std::vector<SitePcsOutcome>& outcomes) {
         FinishStagedUpdate(outcomes);
 }
 
-// One PCS: its outcome as the box or lines of old. Several: a line for each as it ended, the
-// success lines once all succeeded, else one box for the first failure.
 void CKestrelDlg::FinishUpdate() {
-    const std::vector<PcsTransferOutcome> transfers = std::exchange(m_transfers, {});
+    ReportUpdateEnd(std::exchange(m_ended, {}));
+    EndUpdate();
+}
+
+// One PCS: its outcome as the box or lines of old. Several, each with its line as it ended:
+// the box of the first stream that failed; else one box naming each PCS not updated (not back,
+// not started) and why; else the success lines once. A window closing says no more.
+void CKestrelDlg::ReportUpdateEnd(const std::vector<SitePcsOutcome>& outcomes) {
+    std::vector<PcsTransferOutcome> transfers;
+    std::vector<std::pair<std::string, std::string>> notUpdated;
+    for (const SitePcsOutcome& outcome : outcomes) {
+        if (outcome.transfer)
+            transfers.push_back(*outcome.transfer);
+        if (!outcome.Succeeded())
+            notUpdated.emplace_back(DottedText(OctetsFromNetworkOrder(outcome.pcs)),
+                                    SiteRowEnding(outcome).second);
+    }
+    if (m_bClosing || transfers.empty())
+        return;
     const auto failed = std::find_if(transfers.begin(), transfers.end(), [](const auto& each) {
         return each.result.outcome != FirmwareStreamOutcome::Sent;
     });
-    if (transfers.size() == 1 || failed == transfers.end())
-        ReportTransferOutcome(transfers.front());
-    else
+    if (failed != transfers.end())
         ReportTransferOutcome(*failed);
-    EndUpdate();
+    else if (outcomes.size() > 1 && !notUpdated.empty())
+        MessageBox(SiteUpdateFailures(notUpdated));
+    else
+        ReportTransferOutcome(transfers.front());
 }
 
 void CKestrelDlg::EndUpdate() {

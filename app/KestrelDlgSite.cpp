@@ -211,28 +211,9 @@ void CKestrelDlg::OnFirstGroupDone(std::size_t others) {
     m_siteUpdate->Continue();
 }
 
-// A stream that failed has its box as ever; else the PCS not updated are named with why. A
-// window closing says nothing.
+// Every PCS of the site has its outcome, those held back too.
 void CKestrelDlg::FinishStagedUpdate(const std::vector<SitePcsOutcome>& outcomes) {
-    const std::vector<PcsTransferOutcome> transfers = std::exchange(m_transfers, {});
-    std::vector<std::pair<std::string, std::string>> notUpdated;
-    bool stopped = false;
-    for (const SitePcsOutcome& outcome : outcomes) {
-        stopped = stopped || outcome.stopped;
-        if (!outcome.Succeeded())
-            notUpdated.emplace_back(Dotted(outcome.pcs), SiteRowEnding(outcome).second);
-    }
-    const auto failedStream =
-        std::find_if(transfers.begin(), transfers.end(), [](const auto& each) {
-            return each.result.outcome != FirmwareStreamOutcome::Sent;
-        });
-    if (!stopped) {
-        if (failedStream != transfers.end())
-            ReportTransferOutcome(*failedStream);
-        else if (!notUpdated.empty())
-            MessageBox(SiteUpdateFailures(notUpdated));
-        else if (!transfers.empty())
-            ReportTransferOutcome(transfers.front());
-    }
+    m_ended.clear();
+    ReportUpdateEnd(outcomes);
     EndUpdate();
 }

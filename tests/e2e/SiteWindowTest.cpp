@@ -13,6 +13,7 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QSpinBox>
 #include <QTest>
 #include <QTreeWidget>
 #include <algorithm>
@@ -163,7 +164,7 @@ TEST_F(SiteWindow, ARangeOfSixGetsAccessWithOnePressAndTheFourGivenAccessTakeFil
 // simulator's events, the point after which no further contact may come.
 class SiteWindowStages : public SiteWindow {
 protected:
-    void StartStagedSite(const std::vector<std::string>& perPcs) {
+    void StartStagedSite(const std::vector<std::string>& perPcs, bool firstAlone = true) {
         SimulatedSite site = StartSimulatedSite(4, 20, kAccessCode, perPcs);
         m_site = site.addresses;
         m_marker = m_site.back();
@@ -175,7 +176,7 @@ protected:
         AddAsOneRange(Named<QLineEdit>("Site addresses"), m_site.front(), m_site.back());
         Press("Add");
         ASSERT_EQ(Table()->topLevelItemCount(), 3);
-        Named<QCheckBox>("Update the first PCS alone first")->setChecked(true);
+        Named<QCheckBox>("Update the first PCS alone first")->setChecked(firstAlone);
     }
     // Access for the first PCS alone, the others waiting, and the file chosen.
     void GiveTheFirstAccess(const std::filesystem::path& firmware) {
@@ -233,6 +234,38 @@ TEST_F(SiteWindowStages, TheOthersAreContactedOnlyAfterTheFirstIsUpdatedAndTheEn
     EXPECT_LT(firstWhole, otherContacted);
     for (const std::string& pcs : m_site)
         EXPECT_EQ(Column(kOutcomeColumn).at(pcs), "updated") << pcs;
+}
+
+// "Wait for each PCS to come back": each row ends with the PCS's return, and one that stays
+// down is named in the one box instead of the success lines.
+TEST_F(SiteWindowStages, EachRowEndsWithItsReturnAndOneThatStaysDownIsNamed) {
+    const std::size_t size = 8192;
+    const std::string staysDown = UniqueLoopbackAddress(22);
+    ASSERT_NO_FATAL_FAILURE(StartStagedSite({"--restart-after-firmware", "3,0.5", "--firmware-size",
+                                             std::to_string(size), "--for", staysDown,
+                                             "--restart-after-firmware", "3,never"},
+                                            false));
+    Named<QCheckBox>("Wait for each PCS to come back")->setChecked(true);
+    Named<QSpinBox>("Wait-back time")->setValue(10);
+    TypePassword(kAccessCode);
+    Press("Send password");
+    ASSERT_TRUE(WaitForBox(Messages::Site::AllGiven + std::to_string(m_site.size()) +
+                               Messages::Site::AllGivenEnd,
+                           30s));
+    ASSERT_TRUE(WaitUntil([&] { return StatesAre(m_site, SiteRowState::ConnectedBack); }, 20s));
+    ChooseFirmware(MakeFirmware(size));
+    const std::size_t linesBefore = CountLines(Messages::WaitForHmi);
+    UpdateNow();
+    const std::map<std::string, std::string> outcomes = Column(kOutcomeColumn);
+    for (const std::string& pcs : {m_site[0], m_site[1]}) {
+        EXPECT_TRUE(StatesAre({pcs}, SiteRowState::Back)) << pcs;
+        EXPECT_EQ(outcomes.at(pcs).rfind("back after ", 0), 0u) << outcomes.at(pcs);
+    }
+    EXPECT_TRUE(StatesAre({staysDown}, SiteRowState::Failed));
+    EXPECT_NE(outcomes.at(staysDown).find(Messages::Reason::NotBack), std::string::npos)
+        << outcomes.at(staysDown);
+    EXPECT_EQ(BoxTexts().back(), SiteUpdateFailures({{staysDown, outcomes.at(staysDown)}}));
+    EXPECT_EQ(CountLines(Messages::WaitForHmi), linesBefore) << "no success for the site";
 }
 
 // "No" in the box, or a first PCS that fails its stream: the others are never contacted, and
