@@ -13,10 +13,13 @@ namespace {
 constexpr std::size_t kLongestSignatureFile = 64 * 1024;
 
 // Null when there is no signature file; else its text, or the reason it could not be read.
-std::optional<std::string> ReadSignatureFile(const std::string& path, std::string& failure) {
+// `snapshot`: the file as it was read, or as it stood when it could not be opened.
+std::optional<std::string> ReadSignatureFile(const std::string& path, std::string& failure,
+                                             std::optional<FileSnapshot>& snapshot) {
     const int file = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (file < 0 && errno == ENOENT)
         return std::nullopt;
+    snapshot = file < 0 ? SnapshotOfPath(path) : SnapshotOfDescriptor(file);
     std::string text(kLongestSignatureFile + 1, '\0');
     struct stat status {};
     ssize_t got = -1;
@@ -82,7 +85,8 @@ SignatureCheck CheckFirmwareSignature(const FirmwareImage& image,
     if (keys.empty())
         return check;
     check.signaturePath = image.Path() + ".minisig";
-    const std::optional<std::string> text = ReadSignatureFile(check.signaturePath, check.failure);
+    const std::optional<std::string> text =
+        ReadSignatureFile(check.signaturePath, check.failure, check.signatureFile);
     if (!text) {
         check.state = SignatureState::Unsigned;
         return check;
@@ -99,4 +103,10 @@ SignatureCheck CheckFirmwareSignature(const FirmwareImage& image,
     }
     Verify(*parse.value, keys, image, check);
     return check;
+}
+
+bool SignatureFileUnchanged(const SignatureCheck& check) {
+    if (check.state == SignatureState::NoTrustedKey)
+        return true;
+    return SnapshotOfPath(check.signaturePath) == check.signatureFile;
 }
