@@ -4,6 +4,7 @@
 #include "CliFixture.h"
 #include "FlatJson.h"
 #include "MinisignSigner.h"
+#include "TrustedKeyInstall.h"
 
 #include <fstream>
 #include <functional>
@@ -13,10 +14,6 @@ using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 
 namespace {
-
-constexpr auto kOwnerOnlyWrites = fs::perms::owner_all | fs::perms::group_read |
-                                  fs::perms::group_exec | fs::perms::others_read |
-                                  fs::perms::others_exec;
 
 std::string ReadText(const fs::path& file) {
     std::ifstream input(file, std::ios::binary);
@@ -34,22 +31,11 @@ protected:
     void SetUp() override {
         CliFixture::SetUp();
         m_vendor = std::make_unique<MinisignSigner>(m_folder / "vendor", "vendor");
-        Trust(*m_vendor, UserKeys());
+        InstallTrustedKey(*m_vendor, UserKeys());
     }
 
     fs::path UserKeys() const { return m_folder / "config" / "Kestrel" / "trusted-keys"; }
     fs::path SystemKeys() const { return m_folder / "system-keys"; }
-
-    // Installed as an engineer does: a folder and a file only their owner may change.
-    static fs::path Trust(const MinisignSigner& signer, const fs::path& folder) {
-        fs::create_directories(folder);
-        fs::permissions(folder, kOwnerOnlyWrites);
-        const fs::path installed = folder / signer.PublicKey().filename();
-        fs::copy_file(signer.PublicKey(), installed, fs::copy_options::overwrite_existing);
-        fs::permissions(installed, fs::perms::owner_read | fs::perms::owner_write |
-                                       fs::perms::group_read | fs::perms::others_read);
-        return installed;
-    }
 
     CliRun Update(const fs::path& firmware, std::vector<std::string> more = {}) {
         std::vector<std::string> arguments{"update", m_pcsAddress, firmware.string()};
@@ -176,8 +162,9 @@ TEST_F(CliSignature, AllowUnsignedSendsAndTheRecordSaysSo) {
 
 TEST_F(CliSignature, KeysListsEachKeyAndEachRefusedFile) {
     const MinisignSigner office(m_folder / "office", "office");
-    Trust(office, SystemKeys());
-    const fs::path loose = Trust(MinisignSigner(m_folder / "loose", "loose"), SystemKeys());
+    InstallTrustedKey(office, SystemKeys());
+    const fs::path loose =
+        InstallTrustedKey(MinisignSigner(m_folder / "loose", "loose"), SystemKeys());
     fs::permissions(loose, fs::perms::others_write, fs::perm_options::add);
     const fs::path damaged = SystemKeys() / "damaged.pub";
     Overwrite(damaged, "untrusted comment: minisign public key\nRWQ=\n");

@@ -4,10 +4,11 @@
 #include "FirmwareUpdateFixture.h"
 #include "FlatJson.h"
 #include "MinisignSigner.h"
+#include "TrustedKeyInstall.h"
 
+#include "platform/Profile.h"
 #include "res/Messages.h"
 
-#include <cstdlib>
 #include <fstream>
 
 using namespace std::chrono_literals;
@@ -20,23 +21,14 @@ protected:
     void SetUp() override {
         FirmwareUpdateFixture::SetUp();
         m_vendor = std::make_unique<MinisignSigner>(m_folder / "vendor", "vendor");
-        fs::create_directories(Keys());
-        fs::permissions(Keys(), fs::perms::owner_all | fs::perms::group_read |
-                                    fs::perms::group_exec | fs::perms::others_read |
-                                    fs::perms::others_exec);
-        fs::copy_file(m_vendor->PublicKey(), Keys() / "vendor.pub",
-                      fs::copy_options::overwrite_existing);
-        fs::permissions(Keys() / "vendor.pub", fs::perms::owner_read | fs::perms::owner_write |
-                                                   fs::perms::group_read | fs::perms::others_read);
+        InstallTrustedKey(*m_vendor, Keys());
     }
     void TearDown() override {
         fs::remove_all(Keys());
         FirmwareUpdateFixture::TearDown();
     }
 
-    static fs::path Keys() {
-        return fs::path(std::getenv("XDG_CONFIG_HOME")) / "Kestrel" / "trusted-keys";
-    }
+    static fs::path Keys() { return UserSettingsFolder() + "/trusted-keys"; }
     std::string DigestLine(const fs::path& file, const std::string& signature) {
         return file.filename().string() + ": " + std::to_string(fs::file_size(file)) +
                " bytes, SHA-256 " + Sha256Of(file) + ", " + signature;

@@ -3,6 +3,7 @@
 // the settings file's own rule.
 #include "signing/TrustedKeys.h"
 #include "MinisignSigner.h"
+#include "TrustedKeyInstall.h"
 #include "platform/Profile.h"
 
 #include <cstdlib>
@@ -21,21 +22,13 @@ protected:
                    ("kestrel-keys-" + std::to_string(::getpid()) + "-" +
                     ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(m_folder);
-        fs::create_directories(Keys());
-        fs::permissions(Keys(), fs::perms::owner_all | fs::perms::group_read |
-                                    fs::perms::group_exec | fs::perms::others_read |
-                                    fs::perms::others_exec);
         m_signer = std::make_unique<MinisignSigner>(m_folder / "made", "vendor");
     }
     void TearDown() override { fs::remove_all(m_folder); }
 
     fs::path Keys() const { return m_folder / "keys"; }
     fs::path Install(const std::string& name) const {
-        const fs::path path = Keys() / name;
-        fs::copy_file(m_signer->PublicKey(), path);
-        fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write |
-                                  fs::perms::group_read | fs::perms::others_read);
-        return path;
+        return InstallTrustedKey(*m_signer, Keys(), name);
     }
     TrustedKeys Load(bool system = false) const {
         return LoadTrustedKeys({{Keys().string(), system}});
