@@ -24,16 +24,19 @@ wanted_venv() {
     "${sanity[@]}" --test "$1" 2>&1 | sed -n 's|^FATAL: Python [0-9.]* at "\(.*\)/bin/python" does not have pip available.$|\1|p'
 }
 
+# The import test wants one environment for modules and another for the other plugins.
 prime_venv() {
-    local venv
-    venv="$(wanted_venv "$1" || true)"
-    [[ -n "$venv" ]] || return 0 # ready already, or the test needs none
-    rm -rf "$venv"
-    (cd / && "$python" -m venv --system-site-packages --without-pip "$venv")
-    echo '[]' >"$venv/meta.install.json"
-    "$python" -c 'import yaml; print("true" if yaml.__with_libyaml__ else "false")' \
-        >"$venv/meta.yaml.json"
-    touch "$venv/marker.txt"
+    local venv tries
+    for tries in 1 2 3; do
+        venv="$(wanted_venv "$1" || true)"
+        [[ -n "$venv" ]] || return 0 # ready already, or the test needs none
+        rm -rf "$venv"
+        (cd / && "$python" -m venv --system-site-packages --without-pip "$venv")
+        echo '[]' >"$venv/meta.install.json"
+        "$python" -c 'import yaml; print("true" if yaml.__with_libyaml__ else "false")' \
+            >"$venv/meta.yaml.json"
+        touch "$venv/marker.txt"
+    done
 }
 
 cd "$collection"

@@ -18,6 +18,13 @@ EXIT_USAGE = 2
 JOURNAL_DONE = 'done'
 
 
+def with_executable(options):
+    """The module's options and the program to run, documented by the fragment kestrel_cli."""
+    taken = dict(options)
+    taken['executable'] = dict(type='str', default='kestrel-cli')
+    return taken
+
+
 def cli_path(module, executable):
     """The program to run: a path as given, a bare name from the managed host's PATH."""
     if os.path.sep in executable:
@@ -43,13 +50,14 @@ def parse_events(text):
     return events
 
 
-def run_cli(module, executable, arguments, stdin_text=None):
+def run_cli(module, arguments, stdin_text=None):
     """Runs `kestrel-cli --json ARGUMENTS`; returns (exit status, events, standard error).
 
     A secret goes in stdin_text alone: it reaches the program as one line of standard input,
     never its command line or its environment.
     """
-    command = [cli_path(module, executable), '--json'] + [str(a) for a in arguments]
+    command = [cli_path(module, module.params['executable']), '--json'] + [
+        str(a) for a in arguments]
     rc, out, err = module.run_command(command, data=stdin_text, check_rc=False)
     return rc, parse_events(out), err
 
@@ -86,3 +94,29 @@ def unique(addresses):
             seen.add(address)
             kept.append(address)
     return kept
+
+
+def run_pcs_job(module, arguments, results_of, stdin_text=None):
+    """Runs a job on each PCS named; returns results_of(exit status, events).
+
+    The run's own failure fails the task only when no PCS has an outcome: otherwise the
+    outcomes say what became of each PCS.
+    """
+    rc, events, err = run_cli(module, arguments, stdin_text=stdin_text)
+    results = results_of(rc, events)
+    error = run_error(rc, events, err)
+    if error and not by_pcs(events, 'outcome'):
+        module.fail_json(msg=error, rc=rc, results=results)
+    return results
+
+
+def end_pcs_job(module, action, results, changed, reason_of, **more):
+    """Ends the task with one result per PCS; a PCS whose exit is not 0 fails it, named with
+    reason_of(its result)."""
+    failed = [entry for entry in results if entry['exit'] != EXIT_DONE]
+    outcome = dict(more, changed=changed, results=results,
+                   failed_pcs=[entry['pcs'] for entry in failed])
+    if failed:
+        module.fail_json(msg='%s failed on %s' % (action, ', '.join(
+            '%s (%s)' % (entry['pcs'], reason_of(entry)) for entry in failed)), **outcome)
+    module.exit_json(**outcome)

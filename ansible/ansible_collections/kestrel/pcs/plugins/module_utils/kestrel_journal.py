@@ -14,14 +14,14 @@ from ansible_collections.kestrel.pcs.plugins.module_utils.kestrel_cli import (
 FIRMWARE_JOB = 'firmware'
 
 
-def read_journal(module, executable, since=None, pcs=None):
+def read_journal(module, since=None, pcs=None):
     """The records, oldest first, or fails the module with kestrel-cli's words."""
     arguments = ['journal']
     if since:
         arguments += ['--since', since]
     if pcs:
         arguments += ['--pcs', pcs]
-    rc, events, err = run_cli(module, executable, arguments)
+    rc, events, err = run_cli(module, arguments)
     if rc != EXIT_DONE:
         module.fail_json(msg='kestrel-cli journal failed: %s' % (err.strip() or rc), rc=rc)
     # The records are the journal's own lines; an error event is not one of them.

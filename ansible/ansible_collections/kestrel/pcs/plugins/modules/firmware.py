@@ -71,10 +71,8 @@ options:
     description: Update every PCS named, even one whose record shows this file delivered.
     type: bool
     default: false
-  executable:
-    description: The kestrel-cli program, a path or a name on the managed host's PATH.
-    type: str
-    default: kestrel-cli
+extends_documentation_fragment:
+  - kestrel.pcs.kestrel_cli
 notes:
   - The service record read is that of the remote user, in C($XDG_STATE_HOME/Kestrel); the
     access code record is in C($XDG_CONFIG_HOME/Kestrel/kestrel.ini).
@@ -165,9 +163,12 @@ from ansible.module_utils.basic import AnsibleModule
 from ansible_collections.kestrel.pcs.plugins.module_utils.kestrel_cli import (
     EXIT_DONE,
     by_pcs,
+    end_pcs_job,
     run_cli,
     run_error,
+    run_pcs_job,
     unique,
+    with_executable,
 )
 from ansible_collections.kestrel.pcs.plugins.module_utils.kestrel_journal import (
     already_delivered,
@@ -246,7 +247,7 @@ def check_results(module, pcs_list):
         return []
     arguments = ['check'] + (['--server-ip', module.params['server_ip']]
                              if module.params['server_ip'] else []) + pcs_list
-    rc, events, err = run_cli(module, module.params['executable'], arguments)
+    rc, events, err = run_cli(module, arguments)
     error = run_error(rc, events, err)
     if error:
         module.fail_json(msg=error, rc=rc)
@@ -264,20 +265,12 @@ def check_results(module, pcs_list):
 def real_results(module, pcs_list):
     if not pcs_list:
         return []
-    rc, events, err = run_cli(module, module.params['executable'],
-                              update_arguments(module.params, pcs_list),
-                              stdin_text=module.params['access_code'])
-    error = run_error(rc, events, err)
-    if error and not by_pcs(events, 'outcome'):
-        module.fail_json(msg=error, rc=rc, results=update_results(rc, events, pcs_list))
-    return update_results(rc, events, pcs_list)
+    return run_pcs_job(module, update_arguments(module.params, pcs_list),
+                       lambda rc, events: update_results(rc, events, pcs_list),
+                       stdin_text=module.params['access_code'])
 
 
-def is_failure(entry):
-    return entry['exit'] != EXIT_DONE
-
-
-ARGUMENT_SPEC = dict(
+ARGUMENT_SPEC = with_executable(dict(
     pcs=dict(type='list', elements='str', required=True),
     firmware=dict(type='path', required=True),
     sha256=dict(type='str'),
@@ -288,8 +281,7 @@ ARGUMENT_SPEC = dict(
     max_failures=dict(type='int'),
     stall_timeout=dict(type='int'),
     force=dict(type='bool', default=False),
-    executable=dict(type='str', default='kestrel-cli'),
-)
+))
 
 
 def checked_digest(module):
@@ -305,7 +297,7 @@ def checked_digest(module):
 def results_for(module, pcs_list, digest):
     """One result per PCS: left alone when its record shows this file, else run (or checked)."""
     params = module.params
-    records = [] if params['force'] else read_journal(module, params['executable'])
+    records = [] if params['force'] else read_journal(module)
     skipped = [pcs for pcs in pcs_list
                if already_delivered(records, pcs, digest, params['wait_back'])]
     run = check_results if module.check_mode else real_results
@@ -319,16 +311,10 @@ def main():
     module = AnsibleModule(argument_spec=ARGUMENT_SPEC, supports_check_mode=True)
     digest = checked_digest(module)
     results = results_for(module, unique(module.params['pcs']), digest)
-    failed = [entry for entry in results if is_failure(entry)]
     changed = any(entry['outcome'] == WOULD_UPDATE or entry['bytes_acknowledged'] > 0
                   for entry in results)
-    outcome = dict(changed=changed, results=results, sha256=digest,
-                   failed_pcs=[entry['pcs'] for entry in failed])
-    if failed:
-        module.fail_json(msg='firmware update failed on %s' % ', '.join(
-            '%s (%s)' % (entry['pcs'], entry['reason'] or entry['outcome'])
-            for entry in failed), **outcome)
-    module.exit_json(**outcome)
+    end_pcs_job(module, 'firmware update', results, changed,
+                lambda entry: entry['reason'] or entry['outcome'], sha256=digest)
 
 
 if __name__ == '__main__':

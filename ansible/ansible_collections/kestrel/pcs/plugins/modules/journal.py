@@ -36,10 +36,8 @@ options:
     description: Only the newest record of each PCS (after the other filters).
     type: bool
     default: false
-  executable:
-    description: The kestrel-cli program, a path or a name on the managed host's PATH.
-    type: str
-    default: kestrel-cli
+extends_documentation_fragment:
+  - kestrel.pcs.kestrel_cli
 notes:
   - Reads only; supports check mode.
 '''
@@ -83,6 +81,7 @@ ansible_facts:
 '''
 
 from ansible.module_utils.basic import AnsibleModule
+from ansible_collections.kestrel.pcs.plugins.module_utils.kestrel_cli import with_executable
 from ansible_collections.kestrel.pcs.plugins.module_utils.kestrel_journal import read_journal
 
 
@@ -103,18 +102,17 @@ def newest_of_each(records):
 
 def main():
     module = AnsibleModule(
-        argument_spec=dict(
+        argument_spec=with_executable(dict(
             pcs=dict(type='list', elements='str'),
             since=dict(type='str'),
             job=dict(type='str', choices=['firmware', 'batch']),
             sha256=dict(type='str'),
             latest=dict(type='bool', default=False),
-            executable=dict(type='str', default='kestrel-cli'),
-        ),
+        )),
         supports_check_mode=True,
     )
     params = module.params
-    records = read_journal(module, params['executable'], since=params['since'])
+    records = read_journal(module, since=params['since'])
     records = [record for record in records if wanted(record, params)]
     if params['latest']:
         records = newest_of_each(records)

@@ -46,10 +46,8 @@ options:
   timeout:
     description: One bound, in seconds, for every Modbus wait.
     type: int
-  executable:
-    description: The kestrel-cli program, a path or a name on the managed host's PATH.
-    type: str
-    default: kestrel-cli
+extends_documentation_fragment:
+  - kestrel.pcs.kestrel_cli
 notes:
   - Supports check mode.
 '''
@@ -108,12 +106,12 @@ import os
 
 from ansible.module_utils.basic import AnsibleModule
 from ansible_collections.kestrel.pcs.plugins.module_utils.kestrel_cli import (
-    EXIT_DONE,
     by_pcs,
+    end_pcs_job,
     events_named,
-    run_cli,
-    run_error,
+    run_pcs_job,
     unique,
+    with_executable,
 )
 
 
@@ -147,7 +145,7 @@ def results_of(rc, events, pcs_list, check_mode):
     return results
 
 
-ARGUMENT_SPEC = dict(
+ARGUMENT_SPEC = with_executable(dict(
     pcs=dict(type='list', elements='str', required=True),
     file=dict(type='path'),
     registers=dict(type='list', elements='dict', options=dict(
@@ -155,8 +153,7 @@ ARGUMENT_SPEC = dict(
         value=dict(type='int', required=True),
     )),
     timeout=dict(type='int'),
-    executable=dict(type='str', default='kestrel-cli'),
-)
+))
 
 
 def main():
@@ -171,22 +168,13 @@ def main():
     if module.params['timeout'] is not None:
         arguments += ['--timeout', module.params['timeout']]
     arguments += pcs_list + [register_file(module)]
-    rc, events, err = run_cli(module, module.params['executable'], arguments)
-    results = results_of(rc, events, pcs_list, module.check_mode)
-    error = run_error(rc, events, err)
-    if error and not by_pcs(events, 'outcome'):
-        module.fail_json(msg=error, rc=rc, results=results)
+    results = run_pcs_job(module, arguments, lambda rc, events: results_of(
+        rc, events, pcs_list, module.check_mode))
     if module.check_mode:
         changed = any(entry['writes'] for entry in results)
     else:
         changed = any(entry['pairs_written'] > 0 for entry in results)
-    failed = [entry['pcs'] for entry in results if entry['exit'] != EXIT_DONE]
-    outcome = dict(changed=changed, results=results, failed_pcs=failed)
-    if failed:
-        module.fail_json(msg='register write failed on %s' % ', '.join(
-            '%s (%s)' % (entry['pcs'], entry['text']) for entry in results
-            if entry['pcs'] in failed), **outcome)
-    module.exit_json(**outcome)
+    end_pcs_job(module, 'register write', results, changed, lambda entry: entry['text'])
 
 
 if __name__ == '__main__':

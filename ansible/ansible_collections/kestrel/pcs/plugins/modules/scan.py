@@ -27,10 +27,8 @@ options:
     description: Also name each address that did not answer, and why.
     type: bool
     default: false
-  executable:
-    description: The kestrel-cli program, a path or a name on the managed host's PATH.
-    type: str
-    default: kestrel-cli
+extends_documentation_fragment:
+  - kestrel.pcs.kestrel_cli
 notes:
   - Supports check mode.
 '''
@@ -92,6 +90,7 @@ from ansible_collections.kestrel.pcs.plugins.module_utils.kestrel_cli import (
     events_named,
     run_cli,
     run_error,
+    with_executable,
 )
 
 FOUND_FIELDS = ('pcs', 'model', 'right_model', 'answer_ms')
@@ -99,16 +98,15 @@ FOUND_FIELDS = ('pcs', 'model', 'right_model', 'answer_ms')
 
 def main():
     module = AnsibleModule(
-        argument_spec=dict(
+        argument_spec=with_executable(dict(
             range=dict(type='str', required=True),
             all=dict(type='bool', default=False),
-            executable=dict(type='str', default='kestrel-cli'),
-        ),
+        )),
         supports_check_mode=True,
     )
     arguments = ['scan'] + module.params['range'].split() + (
         ['--all'] if module.params['all'] else [])
-    rc, events, err = run_cli(module, module.params['executable'], arguments)
+    rc, events, err = run_cli(module, arguments)
     # Exit 1 says only that no PCS of the right model was found: an answer, not a failure.
     if rc >= EXIT_USAGE:
         module.fail_json(msg=run_error(rc, events, err) or 'kestrel-cli scan ended with %d' % rc,
