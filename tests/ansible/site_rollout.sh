@@ -2,8 +2,9 @@
 # The collection's playbook site_rollout.yml against two sites on this machine, each a
 # service PC of its own (a loopback address, connection local, its own settings and record)
 # with its own simulated site of two PCS: the scan module finds them, check mode sends nothing,
-# a run updates every PCS and writes the report, a second run changes nothing, and a failing
-# first site stops the later batch. No access code shows in the output, the report, or the
+# a run updates every PCS and writes the report, a second run changes nothing, the journal and
+# firmware modules read the record through kestrel-cli journal's filters, and a failing first
+# site stops the later batch. No access code shows in the output, the report, or the
 # command line or environment of kestrel-cli and the processes that started it. Run inside
 # the loopback namespace.
 # Usage: tests/ansible/site_rollout.sh BUILD_DIR
@@ -183,6 +184,51 @@ for site in a b; do
     (($(report_rows "site-$site" "up to date") == 2)) || fail "report of site-$site, second run"
     (($(count_events "$work/site-$site/sim.log" access) == 2)) || fail "site-$site given access again"
 done
+grep -q "argv: --json journal --latest$" "$work/started.log" ||
+    fail "the firmware module did not read the record by --latest"
+
+# The record through kestrel-cli journal's own filters. The journal module asks for one PCS
+# and one file: the first rollout's record of it.
+adhoc() {
+    local name=$1
+    shift
+    XDG_CONFIG_HOME="$work/site-a/config" XDG_STATE_HOME="$work/site-a/state" \
+        ansible site-a -i "$work/inventory/hosts.yml" --vault-password-file "$work/vault-password" \
+        -o "$@" >"$work/$name.out" 2>&1 || true
+    cat "$work/$name.out" >>"$work/all.out"
+    cp "$work/$name.out" "$work/last.out"
+}
+adhoc journal -m kestrel.pcs.journal -a "pcs=$net.3 sha256=$sha executable=$work/kestrel-cli"
+grep -q "argv: --json journal --pcs $net.3 --sha256 $sha$" "$work/started.log" ||
+    fail "the journal module did not pass its filters"
+[[ "$(sed -n 's/^site-a | SUCCESS => //p' "$work/journal.out" | python3 -c '
+import json, sys
+print(" ".join(r["pcs"] + "," + r["sha256"] + "," + r["outcome"] for r in json.load(sys.stdin)["records"]))
+')" == "$net.3,$sha,done" ]] || fail "the journal module's records"
+
+# Another file taken whole by one PCS since, that did not come back: its --latest line names
+# that file, so the firmware module reads that PCS's own records, where the last update that
+# ended well is still this file. Both PCS stay up to date: none is checked in check mode.
+python3 - "$work/site-a/state/Kestrel/journal.jsonl" "$net.3" <<'RECORD'
+import datetime, json, sys
+path, pcs = sys.argv[1:]
+with open(path) as journal:
+    record = [r for r in map(json.loads, journal) if r["pcs"] == pcs][-1]
+now = datetime.datetime.now(datetime.timezone.utc)
+record.update(time=now.strftime("%Y-%m-%dT%H:%M:%S.") + "%03dZ" % (now.microsecond // 1000),
+              file="other.bin", sha256="0" * 64, outcome="failed",
+              back={"text": "not back within 300 s"})
+with open(path, "a") as journal:
+    journal.write(json.dumps(record, separators=(",", ":")) + "\n")
+RECORD
+checks=$(grep -c "argv: --json check" "$work/started.log" || true)
+adhoc later --check -m kestrel.pcs.firmware -a "pcs=$net.3,$net.4 firmware=$work/site-a/fw.bin \
+    sha256=$sha access_code={{ kestrel_access_code }} executable=$work/kestrel-cli"
+grep -q "argv: --json journal --pcs $net.3$" "$work/started.log" || fail "$net.3's records not read"
+! grep -q "argv: --json journal --pcs $net.4" "$work/started.log" || fail "$net.4's records read"
+! grep -q "^site-a | FAILED" "$work/later.out" || fail "the firmware module failed"
+(($(grep -c "argv: --json check" "$work/started.log") == checks)) ||
+    fail "a file since that did not come back made this one due again"
 
 # The first batch's site fails: its first stage, a PCS with no simulator, fails, so its other
 # PCS are never contacted, and the later batch never starts.
@@ -206,4 +252,4 @@ for code in "$code_a" "$code_b"; do
         ! grep -qF "$code" "$file" || fail "an access code is in $file"
     done
 done
-echo "site rollout: scan, check mode, rollout, second run, stop after a failed site, no code: ok"
+echo "site rollout: scan, check mode, rollout, second run, record, stop after a failed site, no code: ok"

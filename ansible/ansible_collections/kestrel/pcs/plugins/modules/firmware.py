@@ -171,9 +171,8 @@ from ansible_collections.kestrel.pcs.plugins.module_utils.kestrel_cli import (
     with_executable,
 )
 from ansible_collections.kestrel.pcs.plugins.module_utils.kestrel_journal import (
-    already_delivered,
-    latest_firmware,
-    read_journal,
+    firmware_done,
+    shows_file,
 )
 
 UP_TO_DATE = 'up to date'
@@ -209,8 +208,8 @@ def result(pcs, outcome, exit_status=EXIT_DONE, reason='', bytes_acknowledged=0,
             'back_after': back_after, 'skipped': skipped}
 
 
-def skipped_result(records, pcs):
-    back = latest_firmware(records, pcs).get('back') or {}
+def skipped_result(record, pcs):
+    back = record.get('back') or {}
     return result(pcs, UP_TO_DATE, back_after=back.get('seconds'), skipped=True)
 
 
@@ -297,13 +296,13 @@ def checked_digest(module):
 def results_for(module, pcs_list, digest):
     """One result per PCS: left alone when its record shows this file, else run (or checked)."""
     params = module.params
-    records = [] if params['force'] else read_journal(module)
+    delivered = {} if params['force'] else firmware_done(module, pcs_list)
     skipped = [pcs for pcs in pcs_list
-               if already_delivered(records, pcs, digest, params['wait_back'])]
+               if shows_file(delivered.get(pcs), digest, params['wait_back'])]
     run = check_results if module.check_mode else real_results
     done = dict((entry['pcs'], entry)
                 for entry in run(module, [pcs for pcs in pcs_list if pcs not in skipped]))
-    done.update((pcs, skipped_result(records, pcs)) for pcs in skipped)
+    done.update((pcs, skipped_result(delivered[pcs], pcs)) for pcs in skipped)
     return [done[pcs] for pcs in pcs_list]
 
 

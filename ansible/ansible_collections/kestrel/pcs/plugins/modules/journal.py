@@ -82,7 +82,25 @@ ansible_facts:
 
 from ansible.module_utils.basic import AnsibleModule
 from ansible_collections.kestrel.pcs.plugins.module_utils.kestrel_cli import with_executable
-from ansible_collections.kestrel.pcs.plugins.module_utils.kestrel_journal import read_journal
+from ansible_collections.kestrel.pcs.plugins.module_utils.kestrel_journal import (
+    DOTTED_QUAD,
+    SHA256_START,
+    read_journal,
+)
+
+
+def cli_filters(params):
+    """The filters kestrel-cli journal can apply first, so that fewer records reach the module.
+
+    Its --pcs takes one address and its --sha256 matches a digest by its start: wanted() still
+    decides, for several PCS and for the whole digest.
+    """
+    filters = dict(since=params['since'])
+    if params['pcs'] and len(set(params['pcs'])) == 1 and DOTTED_QUAD.match(params['pcs'][0]):
+        filters['pcs'] = params['pcs'][0]
+    if params['sha256'] and SHA256_START.match(params['sha256']):
+        filters['sha256'] = params['sha256']
+    return filters
 
 
 def wanted(record, params):
@@ -112,7 +130,7 @@ def main():
         supports_check_mode=True,
     )
     params = module.params
-    records = read_journal(module, since=params['since'])
+    records = read_journal(module, **cli_filters(params))
     records = [record for record in records if wanted(record, params)]
     if params['latest']:
         records = newest_of_each(records)

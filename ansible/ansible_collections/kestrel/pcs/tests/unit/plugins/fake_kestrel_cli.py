@@ -1,6 +1,8 @@
 # -*- coding: utf-8 -*-
 # A stand-in for kestrel-cli: prints the JSON lines a test gave for each command, and keeps
 # what it was started with (arguments, environment, standard input) for the test to look at.
+# For journal the lines a test gives are the record itself, which the stand-in filters as
+# kestrel-cli journal does (journal_model.py).
 
 from __future__ import absolute_import, division, print_function
 
@@ -25,9 +27,14 @@ with open(os.path.join(folder, 'calls.jsonl'), 'a') as calls:
                             'pairs': pairs}) + '\n')
 with open(os.path.join(folder, 'script.json')) as script:
     answer = json.load(script).get(command, {'lines': [], 'rc': 0})
-for line in answer['lines']:
+lines, rc = answer['lines'], answer['rc']
+if command == 'journal':
+    sys.path.insert(0, %(here)r)
+    from journal_model import journal_answer
+    lines, rc = journal_answer(arguments, lines, rc)
+for line in lines:
     print(json.dumps(line) if isinstance(line, dict) else line)
-sys.exit(answer['rc'])
+sys.exit(rc)
 '''
 
 
@@ -35,8 +42,9 @@ class FakeKestrelCli:
     def __init__(self, folder):
         self.folder = str(folder)
         self.path = os.path.join(self.folder, 'kestrel-cli')
+        here = os.path.dirname(os.path.abspath(__file__))
         with open(self.path, 'w') as program:
-            program.write(PROGRAM % {'python': sys.executable, 'folder': self.folder})
+            program.write(PROGRAM % {'python': sys.executable, 'folder': self.folder, 'here': here})
         os.chmod(self.path, stat.S_IRWXU)
         self.script = {}
         self.answer('journal', [])

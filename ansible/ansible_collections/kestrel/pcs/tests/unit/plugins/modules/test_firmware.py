@@ -30,9 +30,14 @@ def updated(pcs, bytes_acknowledged=4096, outcome='updated', exit_status=0, reas
             'exit': exit_status, 'bytes_acknowledged': bytes_acknowledged, 'seconds': 3}
 
 
-def delivered(pcs, sha256, time='2026-12-17T10:00:00.000Z', back=None, outcome='done'):
+def delivered(pcs, sha256, time='2026-12-17T10:00:00.000Z', back=None, outcome='done',
+              whole=None):
+    """A firmware record; a file that ended well was taken whole, one that failed only by half
+    unless WHOLE says it reached the last byte (and then failed: no comeback, a reset)."""
+    whole = outcome == 'done' if whole is None else whole
     record = {'time': time, 'pcs': pcs, 'job': 'firmware', 'sha256': sha256,
-              'outcome': outcome, 'file': 'fw.bin'}
+              'outcome': outcome, 'file': 'fw.bin', 'file_bytes': 4096,
+              'acknowledged': 4096 if whole else 2048}
     if back is not None:
         record['back'] = back
     return record
@@ -109,24 +114,41 @@ def test_the_options_reach_kestrel_cli_as_its_own(site, capsys, tmp_path):
     assert argv[-3:] == [PCS_A, PCS_B, site.firmware]
 
 
-@pytest.mark.parametrize('records, wait_back, due', [
-    pytest.param([], None, [PCS_A, PCS_B], id='no record'),
-    pytest.param([delivered(PCS_A, 'SHA')], None, [PCS_B], id='one delivered'),
-    pytest.param([delivered(PCS_A, 'SHA'), delivered(PCS_B, 'SHA')], None, [], id='both'),
-    pytest.param([delivered(PCS_A, 'SHA', outcome='failed')], None, [PCS_A, PCS_B],
+LATER = '2026-12-17T11:00:00.000Z'
+NOT_BACK = {'text': 'not back within 300 s'}
+
+
+# Each PCS's last firmware that ended well decides. kestrel-cli's --latest line names it,
+# unless a file taken whole failed after it: then that PCS's own records are read (reads).
+@pytest.mark.parametrize('records, wait_back, due, reads', [
+    pytest.param([], None, [PCS_A, PCS_B], [], id='no record'),
+    pytest.param([delivered(PCS_A, 'SHA')], None, [PCS_B], [], id='one delivered'),
+    pytest.param([delivered(PCS_A, 'SHA'), delivered(PCS_B, 'SHA')], None, [], [], id='both'),
+    pytest.param([delivered(PCS_A, 'SHA', outcome='failed')], None, [PCS_A, PCS_B], [],
                  id='a failed delivery'),
-    pytest.param([delivered(PCS_A, '0' * 64)], None, [PCS_A, PCS_B], id='another file'),
-    pytest.param([delivered(PCS_A, 'SHA'),
-                  delivered(PCS_A, '0' * 64, time='2026-12-17T11:00:00.000Z')],
-                 None, [PCS_A, PCS_B], id='another file since'),
-    pytest.param([delivered(PCS_A, 'SHA')], 300, [PCS_A, PCS_B], id='not watched coming back'),
+    pytest.param([delivered(PCS_A, '0' * 64)], None, [PCS_A, PCS_B], [], id='another file'),
+    pytest.param([delivered(PCS_A, 'SHA'), delivered(PCS_A, '0' * 64, time=LATER)],
+                 None, [PCS_A, PCS_B], [], id='another file since'),
+    pytest.param([delivered(PCS_A, 'SHA')], 300, [PCS_A, PCS_B], [],
+                 id='not watched coming back'),
     pytest.param([delivered(PCS_A, 'SHA', back={'seconds': 41, 'text': 'back after 41 s'})],
-                 300, [PCS_B], id='watched coming back'),
-    pytest.param([dict(delivered(PCS_A, 'SHA'), job='batch')], None, [PCS_A, PCS_B],
+                 300, [PCS_B], [], id='watched coming back'),
+    pytest.param([dict(delivered(PCS_A, 'SHA'), job='batch')], None, [PCS_A, PCS_B], [],
                  id='a batch run'),
+    pytest.param([delivered(PCS_A, 'SHA', outcome='failed', whole=True, back=NOT_BACK)],
+                 300, [PCS_A, PCS_B], [PCS_A], id='taken whole, not back'),
+    pytest.param([delivered(PCS_A, 'SHA', back={'seconds': 41, 'text': 'back after 41 s'}),
+                  delivered(PCS_A, 'SHA', LATER, NOT_BACK, 'failed', whole=True)],
+                 300, [PCS_B], [PCS_A], id='back once, not back again'),
+    pytest.param([delivered(PCS_A, 'SHA'), delivered(PCS_B, 'SHA'),
+                  delivered(PCS_B, '0' * 64, LATER, NOT_BACK, 'failed', whole=True)],
+                 None, [], [PCS_B], id='another file taken whole since, not back'),
+    pytest.param([delivered(PCS_A, '0' * 64),
+                  delivered(PCS_A, 'SHA', LATER, NOT_BACK, 'failed', whole=True)],
+                 None, [PCS_A, PCS_B], [PCS_A], id='this file taken whole since, not back'),
 ])
 def test_a_pcs_whose_record_shows_this_file_is_left_alone(site, capsys, tmp_path, records,
-                                                          wait_back, due):
+                                                          wait_back, due, reads):
     records = [dict(r, sha256=site.sha256) if r['sha256'] == 'SHA' else r for r in records]
     site.cli.answer('journal', records)
     site.cli.answer('update', [updated(pcs) for pcs in due])
@@ -137,6 +159,24 @@ def test_a_pcs_whose_record_shows_this_file_is_left_alone(site, capsys, tmp_path
     assert [r['pcs'] for r in result['results'] if r['skipped']] == [
         pcs for pcs in (PCS_A, PCS_B) if pcs not in due]
     assert all(r['outcome'] == 'up to date' for r in result['results'] if r['skipped'])
+    assert [journal_filters(call) for call in site.cli.calls('journal')] == [
+        ['--latest']] + [['--pcs', pcs] for pcs in reads]
+
+
+def journal_filters(call):
+    argv = call['argv']
+    return argv[argv.index('journal') + 1:]
+
+
+def test_a_skipped_pcs_says_when_it_came_back(site, capsys, tmp_path):
+    site.cli.answer('journal', [
+        delivered(PCS_A, site.sha256, back={'seconds': 41, 'text': 'back after 41 s'}),
+        delivered(PCS_A, site.sha256, LATER, NOT_BACK, 'failed', whole=True),
+        delivered(PCS_B, site.sha256, back={'seconds': 12.5, 'text': 'back after 13 s'})])
+    result, _ = run(site, capsys, tmp_path, wait_back=300)
+    assert site.cli.calls('update') == []
+    assert [(r['pcs'], r['back_after'], r['exit']) for r in result['results']] == [
+        (PCS_A, 41, 0), (PCS_B, 12.5, 0)]
 
 
 def test_force_updates_a_pcs_already_up_to_date(site, capsys, tmp_path):
@@ -144,6 +184,7 @@ def test_force_updates_a_pcs_already_up_to_date(site, capsys, tmp_path):
     site.cli.answer('update', [updated(PCS_A), updated(PCS_B)])
     result, _ = run(site, capsys, tmp_path, force=True)
     assert site.cli.calls('update')[0]['argv'][-3:-1] == [PCS_A, PCS_B]
+    assert site.cli.calls('journal') == []
     assert result['changed'] is True
 
 
