@@ -1,7 +1,7 @@
 // signature-check [ROUNDS]: a 256 MiB firmware file made ready to send with a trusted key
-// installed, from its open to the signature's verdict (one read for its SHA-256 and the
-// BLAKE2b-512 the signature is over, then libsodium's check), against `minisign -V` on the same
-// file and key, in alternating rounds with the file in the page cache.
+// installed, from its open to the signature's verdict (one read for its SHA-256 and, on a second
+// thread, the BLAKE2b-512 the signature is over, then libsodium's check), against `minisign -V`
+// on the same file and key, in alternating rounds with the file in the page cache.
 #include "BenchFiles.h"
 #include "EventLoopWait.h"
 #include "Figures.h"
