@@ -72,9 +72,11 @@ ServerStartOutcome SiteUpdate::StartServer(std::uint32_t local) {
 
 // Staged, the first group alone; the PCS held back take the file of the first group's update.
 bool SiteUpdate::GiveAccess(const std::vector<std::uint32_t>& pcs, std::string code) {
-    if (HandshakesRunning() || HoldsPcsBack())
+    if (HandshakesRunning())
         return false;
     m_firmware.reset();
+    if (HoldsPcsBack() || m_settings.firstGroup > 0)
+        EndLeftOut(pcs);
     Join(pcs);
     HoldAllButFirstGroup();
     TakeCode(code);
@@ -120,6 +122,23 @@ void SiteUpdate::Join(const std::vector<std::uint32_t>& pcs) {
     }
 }
 
+// Held back or given access by an earlier run and not named again: a staged run would
+// otherwise stream to them beside its first group. Those named again join afresh.
+void SiteUpdate::EndLeftOut(const std::vector<std::uint32_t>& pcs) {
+    const std::deque<std::uint32_t> held = std::exchange(m_held, {});
+    m_asking = false;
+    const std::vector<std::uint32_t> order = m_order;
+    for (const std::uint32_t one : order) {
+        Pcs& state = *m_pcs[one];
+        const bool wasHeld = std::find(held.begin(), held.end(), one) != held.end();
+        if (state.concluded || (!wasHeld && !state.granted) ||
+            std::find(pcs.begin(), pcs.end(), one) != pcs.end())
+            continue;
+        state.outcome.notStarted = NotStarted{NotStartedReason::Stopped, m_failed};
+        Conclude(state);
+    }
+}
+
 // The first runs alone until the code is known, so that the slow check is made once; a code
 // that does not match contacts no PCS.
 void SiteUpdate::StartHandshakes() {
@@ -155,6 +174,8 @@ void SiteUpdate::StartHandshakes() {
 // its start.
 void SiteUpdate::HoldAllButFirstGroup() {
     m_failed = 0;
+    for (const std::uint32_t pcs : m_waiting)
+        m_pcs[pcs]->firstGroup = false;
     const std::size_t first = m_settings.firstGroup;
     if (first == 0 || m_waiting.size() <= first)
         return;

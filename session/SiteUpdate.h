@@ -56,7 +56,10 @@ public:
 
     // Step by step: the server where the engineer says.
     ServerStartOutcome StartServer(std::uint32_t local);
-    // Access for these PCS; each stream waits for StartUpdate. False while handshakes run.
+    // Access for these PCS, staged as SetStages last said: the first group alone, the others
+    // held back. Each stream waits for StartUpdate. A staged run's PCS are its own: PCS of an
+    // earlier run held back or given access, and left out of this one, end as not started.
+    // False while handshakes run.
     bool GiveAccess(const std::vector<std::uint32_t>& pcs, std::string code);
     // Streams to every PCS of the job given access, at once, whether connected back or not.
     // False when none was.
@@ -89,6 +92,7 @@ private:
     struct Pcs;
 
     void Join(const std::vector<std::uint32_t>& pcs);
+    void EndLeftOut(const std::vector<std::uint32_t>& pcs);
     void HoldAllButFirstGroup();
     void WeighOutcome(const Pcs& state);
     void OnFirstGroupUpdated();

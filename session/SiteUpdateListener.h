@@ -45,8 +45,8 @@ public:
     virtual void OnPcsText(std::uint32_t pcs, const std::string& text) = 0;
     virtual void OnProgress(std::uint32_t pcs, std::uint64_t acknowledged) = 0;
     virtual void OnOutcome(const SitePcsOutcome& outcome) = 0;
-    // A staged update's first group is updated and `others` PCS wait for Continue() or
-    // Stop(); only when the settings ask for it.
+    // A staged update's first group is updated and `others` PCS wait for Continue(),
+    // Decline() or Stop(); only when the settings ask for it.
     virtual void OnFirstGroupDone(std::size_t /*others*/) {}
     // Every PCS of the job has its outcome, in the order they were named.
     virtual void OnFinished(const std::vector<SitePcsOutcome>& outcomes) = 0;

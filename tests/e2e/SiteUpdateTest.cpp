@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <arpa/inet.h>
 #include <future>
+#include <set>
 
 using namespace std::chrono_literals;
 
@@ -177,20 +178,43 @@ protected:
         return parsed.s_addr;
     }
     void StartJob(SiteUpdateSettings settings, const std::vector<std::string>& perPcs) {
+        ASSERT_NO_FATAL_FAILURE(StartSite(settings, perPcs));
+        m_job->Run(Addresses(), kAccessCode, m_firmware);
+    }
+    // The job as the window drives it: the server here, then access and updates step by step.
+    void StartSteps() {
+        SiteUpdateSettings settings;
+        settings.askAfterFirstGroup = true;
+        ASSERT_NO_FATAL_FAILURE(StartSite(settings, {}));
+        ASSERT_EQ(m_job->StartServer(*m_serverAddress), ServerStartOutcome::Listening);
+    }
+    void StartSite(SiteUpdateSettings settings, const std::vector<std::string>& perPcs) {
         SimulatedSite site = StartSimulatedSite(3, 10, kAccessCode, perPcs);
         m_site = site.addresses;
         m_pcs = std::move(site.sim);
-        settings.serverAddress = NetworkOrder(UniqueLoopbackAddress(2));
+        settings.serverAddress = m_serverAddress = NetworkOrder(UniqueLoopbackAddress(2));
         SiteUpdateListener& listener = *this;
         m_job = std::make_unique<::SiteUpdate>(listener, settings, m_journal);
-        auto firmware = std::make_shared<FirmwareImage>(MakeFirmware(256 * 1024).string());
+        m_firmware = std::make_shared<FirmwareImage>(MakeFirmware(m_size).string());
         bool hashed = false;
-        firmware->Hash([&hashed](FirmwareReading, const std::string&) { hashed = true; });
+        m_firmware->Hash([&hashed](FirmwareReading, const std::string&) { hashed = true; });
         ASSERT_TRUE(WaitUntil([&] { return hashed; }, 10s));
+    }
+    std::vector<std::uint32_t> Addresses() const {
         std::vector<std::uint32_t> pcs;
         for (const std::string& address : m_site)
             pcs.push_back(NetworkOrder(address));
-        m_job->Run(pcs, kAccessCode, firmware);
+        return pcs;
+    }
+    // Given access and connected back, ready for its stream.
+    bool Connected(const std::vector<std::uint32_t>& pcs) const {
+        return std::all_of(pcs.begin(), pcs.end(),
+                           [&](std::uint32_t one) { return m_connected.count(one) != 0; });
+    }
+    const SitePcsOutcome* OutcomeOf(std::uint32_t pcs) const {
+        const auto found = std::find_if(m_outcomes.begin(), m_outcomes.end(),
+                                        [&](const SitePcsOutcome& one) { return one.pcs == pcs; });
+        return found == m_outcomes.end() ? nullptr : &*found;
     }
 
     JobJournal m_journal{"kestrel", [](const std::string&) {
@@ -200,12 +224,19 @@ protected:
     std::vector<SitePcsOutcome> m_outcomes;
     std::optional<std::size_t> m_waitingOthers;
     bool m_finished = false;
+    std::set<std::uint32_t> m_connected;
+    const std::size_t m_size = 256 * 1024;
+    std::shared_ptr<FirmwareImage> m_firmware;
+    std::optional<std::uint32_t> m_serverAddress;
 
 private:
     void OnServerStarted(ServerStartOutcome, std::uint32_t, bool) override {}
     void OnCodeChecked(bool) override {}
     void OnPeerRefused(std::uint32_t) override {}
-    void OnPhase(const SitePhaseReport&) override {}
+    void OnPhase(const SitePhaseReport& report) override {
+        if (report.phase == SitePhase::ConnectedBack)
+            m_connected.insert(report.pcs);
+    }
     void OnPcsText(std::uint32_t, const std::string&) override {}
     void OnProgress(std::uint32_t, std::uint64_t) override {}
     void OnOutcome(const SitePcsOutcome& outcome) override { m_outcomes.push_back(outcome); }
@@ -249,6 +280,58 @@ TEST_F(SiteUpdateStages, AStopWhileTheOthersWaitLeavesThemNotStarted) {
         EXPECT_EQ(m_outcomes[index].notStarted->reason, NotStartedReason::Stopped);
         EXPECT_FALSE(m_outcomes[index].handshake);
     }
+}
+
+// Step by step, as the window goes: a staged access run's PCS are its own. One given access by
+// an earlier run and left out ends as not started, and gets nothing beside the first group.
+TEST_F(SiteUpdateStages, AStagedAccessRunEndsTheEarlierGrantItLeavesOut) {
+    ASSERT_NO_FATAL_FAILURE(StartSteps());
+    const std::vector<std::uint32_t> pcs = Addresses();
+    ASSERT_TRUE(m_job->GiveAccess({pcs[0]}, kAccessCode));
+    ASSERT_TRUE(WaitUntil([&] { return Connected({pcs[0]}); }, 20s));
+    m_job->SetStages(1, std::nullopt);
+    ASSERT_TRUE(m_job->GiveAccess({pcs[1], pcs[2]}, kAccessCode));
+    ASSERT_EQ(m_outcomes.size(), 1u);
+    ASSERT_TRUE(m_outcomes[0].notStarted);
+    EXPECT_EQ(m_outcomes[0].pcs, pcs[0]);
+    EXPECT_TRUE(m_finished) << "the earlier run ends with the PCS it left out";
+    m_finished = false;
+    ASSERT_TRUE(WaitUntil([&] { return Connected({pcs[1]}); }, 20s));
+    EXPECT_TRUE(m_job->HoldsPcsBack());
+    ASSERT_TRUE(m_job->StartUpdate(m_firmware));
+    ASSERT_TRUE(WaitUntil([&] { return m_waitingOthers.has_value(); }, 60s));
+    EXPECT_EQ(*m_waitingOthers, 1u);
+    m_job->Continue();
+    ASSERT_TRUE(WaitUntil([&] { return m_finished; }, 60s));
+    for (const std::uint32_t one : {pcs[1], pcs[2]}) {
+        ASSERT_NE(OutcomeOf(one), nullptr);
+        EXPECT_TRUE(OutcomeOf(one)->Succeeded());
+    }
+    m_pcs->Stop();
+    for (const PcsSimEvent& received : m_pcs->EventsNamed("firmware"))
+        EXPECT_NE(received.Get("pcs"), m_site[0]);
+}
+
+// "Send password" again while the others wait for the first: they join the new run, and an
+// unstaged one gives every PCS access and streams to all at once, without the question.
+TEST_F(SiteUpdateStages, AccessGivenAgainWhileTheOthersWaitTakesThemAlong) {
+    ASSERT_NO_FATAL_FAILURE(StartSteps());
+    const std::vector<std::uint32_t> pcs = Addresses();
+    m_job->SetStages(1, std::nullopt);
+    ASSERT_TRUE(m_job->GiveAccess(pcs, kAccessCode));
+    ASSERT_TRUE(WaitUntil([&] { return Connected({pcs[0]}); }, 20s));
+    ASSERT_TRUE(m_job->HoldsPcsBack());
+    m_job->SetStages(0, std::nullopt);
+    ASSERT_TRUE(m_job->GiveAccess(pcs, kAccessCode));
+    EXPECT_FALSE(m_job->HoldsPcsBack());
+    ASSERT_TRUE(WaitUntil([&] { return Connected(pcs); }, 20s));
+    EXPECT_TRUE(m_outcomes.empty());
+    ASSERT_TRUE(m_job->StartUpdate(m_firmware));
+    ASSERT_TRUE(WaitUntil([&] { return m_finished; }, 60s));
+    ASSERT_EQ(m_outcomes.size(), 3u);
+    for (const SitePcsOutcome& outcome : m_outcomes)
+        EXPECT_TRUE(outcome.Succeeded());
+    EXPECT_FALSE(m_waitingOthers);
 }
 
 } // namespace
