@@ -3,6 +3,7 @@
 #include "platform/WinApp.h"
 #include "platform/Wnd.h"
 
+#include <QDialog>
 #include <QMessageBox>
 
 namespace {
@@ -53,6 +54,9 @@ int ShowMessageBox(CWnd* owner, const std::string& text, const char* caption, UI
     // A question is never answered Yes by a stray Enter.
     if (yesNo)
         box.setDefaultButton(QMessageBox::No);
+    // A window that closes meanwhile (a stop signal) takes its box with it, answered No.
+    if (auto* dialog = qobject_cast<QDialog*>(owner ? owner->GetSafeHwnd() : nullptr))
+        QObject::connect(dialog, &QDialog::finished, &box, &QMessageBox::reject);
     const int answer = box.exec();
     if (!yesNo)
         return IDOK;
