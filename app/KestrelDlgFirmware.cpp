@@ -47,7 +47,8 @@ void CKestrelDlg::OpenFirmwareImage() {
 
 bool CKestrelDlg::IsFirmwareImageCurrent() const {
     return m_firmwareImage && m_firmwareImage->Path() == m_strFirmwarePath &&
-           (m_firmwareImage->IsHashing() || !m_firmwareImage->Sha256().empty()) &&
+           (m_firmwareImage->IsHashing() ||
+            (!m_firmwareImage->Sha256().empty() && SignatureFileUnchanged(m_signature))) &&
            m_firmwareImage->IsUnchanged();
 }
 
@@ -112,7 +113,8 @@ JobFile CKestrelDlg::ChosenFirmware() const {
 
 void CKestrelDlg::SendFirmware() {
     m_bSendWhenRead = false;
-    ShowProgressBar(static_cast<std::uint64_t>(m_firmwareImage->Size()));
+    m_sendingSize = static_cast<std::uint64_t>(m_firmwareImage->Size());
+    ShowProgressBar(m_sendingSize);
     m_streams = 0;
     m_siteUpdate->SetWaitBack(WaitBack());
     m_bStagedRun = m_siteUpdate->HoldsPcsBack();
@@ -197,7 +199,7 @@ void CKestrelDlg::ReportUpdateEnd(const std::vector<SitePcsOutcome>& outcomes) {
     });
     if (failed != transfers.end())
         ReportTransferOutcome(*failed);
-    else if (outcomes.size() > 1 && !notUpdated.empty())
+    else if (!m_sitePcs.empty() && !notUpdated.empty())
         MessageBox(SiteUpdateFailures(notUpdated));
     else
         ReportTransferOutcome(transfers.front());

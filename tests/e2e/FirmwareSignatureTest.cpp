@@ -10,6 +10,8 @@
 #include "res/Messages.h"
 
 #include <fstream>
+#include <functional>
+#include <iterator>
 
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
@@ -97,6 +99,64 @@ TEST_F(FirmwareSignature, ASignedFileChangedAfterItWasChosenIsRefused) {
     EXPECT_NE(BoxTexts().at(boxesBefore).find("does not match the firmware file"),
               std::string::npos);
     EXPECT_FALSE(IsEnabled("IDC_UPDATE_NOW"));
+    // Everything the PCS saw comes before its register dump.
+    m_pcs->Stop();
+    EXPECT_TRUE(m_pcs->EventsNamed("firmware").empty());
+    for (const PcsSimEvent& closed : m_pcs->EventsNamed("firmware_closed"))
+        EXPECT_EQ(closed.Get("bytes"), "0");
+}
+
+struct SignatureChange {
+    const char* name;
+    // Leaves FILE.minisig of another size or gone, so that no clock tick can hide the change.
+    std::function<void(const fs::path& scratch, const fs::path& firmware)> change;
+    const char* reason;
+};
+
+// Only the signature beside the file changed after it was chosen: at "UPDATE NOW" the file is
+// read and checked again, refused, and nothing goes out.
+TEST_F(FirmwareSignature, ASignatureChangedAfterTheFileWasChosenIsRefused) {
+    const std::vector<SignatureChange> cases{
+        {"SignedByAStranger",
+         [](const fs::path& scratch, const fs::path& firmware) {
+             MinisignSigner(scratch / "stranger", "stranger").Sign(firmware, "signed elsewhere");
+         },
+         "which is not a trusted key"},
+        {"TrustedCommentEdited",
+         [](const fs::path&, const fs::path& firmware) {
+             const fs::path signature = firmware.string() + ".minisig";
+             std::ifstream input(signature, std::ios::binary);
+             std::string text((std::istreambuf_iterator<char>(input)), {});
+             input.close();
+             text.replace(text.find("2.4.1"), 5, "2.4.10");
+             std::ofstream(signature, std::ios::binary | std::ios::trunc) << text;
+         },
+         "was changed after it was signed"},
+        {"Removed",
+         [](const fs::path&, const fs::path& firmware) {
+             fs::remove(firmware.string() + ".minisig");
+         },
+         "the firmware is not signed"},
+    };
+    ConnectPcs();
+    std::size_t size = 50000;
+    for (const SignatureChange& each : cases) {
+        SCOPED_TRACE(each.name);
+        const fs::path firmware = MakeFirmware(++size);
+        m_vendor->Sign(firmware, "2.4.1");
+        const std::size_t boxesBefore = BoxTexts().size();
+        ChooseFirmware(firmware);
+        ASSERT_EQ(BoxTexts().size(), boxesBefore);
+        each.change(m_folder, firmware);
+        Click("IDC_UPDATE_NOW");
+        // The refusal, then the question, answered No.
+        ASSERT_TRUE(WaitUntil([&] { return BoxTexts().size() == boxesBefore + 2; }, 20s))
+            << ::testing::PrintToString(BoxTexts());
+        const std::vector<std::string> boxes = BoxTexts();
+        EXPECT_NE(boxes[boxesBefore].find(each.reason), std::string::npos) << boxes[boxesBefore];
+        EXPECT_EQ(boxes[boxesBefore + 1], Messages::SendUnsignedQuestion);
+        EXPECT_FALSE(IsEnabled("IDC_UPDATE_NOW"));
+    }
     // Everything the PCS saw comes before its register dump.
     m_pcs->Stop();
     EXPECT_TRUE(m_pcs->EventsNamed("firmware").empty());
