@@ -152,6 +152,8 @@ private:
     // stays as it was read.
     std::shared_ptr<FirmwareImage> m_firmwareImage;
     bool m_bSendWhenRead = false; // "UPDATE NOW" came while the file was still being read
+    // The size of the file the update under way sends: another may be chosen meanwhile.
+    std::uint64_t m_sendingSize = 0;
     // The last read file's signature, and whether the engineer said to send it though refused.
     SignatureCheck m_signature;
     bool m_bUnsignedConfirmed = false;

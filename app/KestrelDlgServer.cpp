@@ -30,9 +30,8 @@ void CKestrelDlg::OnServerStarted(ServerStartOutcome outcome, std::uint32_t, boo
     GetDlgItem(IDC_PASSWORD)->EnableWindow(TRUE);
 }
 
-// PCS held back for the first one's update are given access by that update, not again here.
 bool CKestrelDlg::IsAccessArmed() const {
-    return m_bAccessArmed && !m_siteUpdate->HandshakesRunning() && !m_siteUpdate->HoldsPcsBack();
+    return m_bAccessArmed && !m_siteUpdate->HandshakesRunning();
 }
 
 void CKestrelDlg::OnBnClickedSendPassword() {

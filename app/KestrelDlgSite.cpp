@@ -147,7 +147,7 @@ void CKestrelDlg::OnSitePhase(const SitePhaseReport& report) {
         m_siteTable.SetState(report.pcs, SiteRowState::ConnectedBack);
         return;
     case SitePhase::Receiving:
-        m_siteTable.StartProgress(report.pcs, static_cast<std::uint64_t>(m_firmwareImage->Size()));
+        m_siteTable.StartProgress(report.pcs, m_sendingSize);
         return;
     case SitePhase::WatchingBack:
         m_siteTable.SetState(report.pcs, SiteRowState::Restarting);

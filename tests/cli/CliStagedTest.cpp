@@ -224,8 +224,10 @@ TEST_F(CliStaged, AWrongCodeEndsEveryPcsAsWrongCodeAndContactsNone) {
         }
         const auto records = JournalLines();
         EXPECT_EQ(records.size(), m_site.size());
-        for (const auto& record : records)
-            EXPECT_NE(record.at("outcome"), "not started") << record.at("pcs");
+        for (const auto& record : records) {
+            EXPECT_EQ(record.at("outcome"), "failed") << record.at("pcs");
+            EXPECT_EQ(record.at("message"), Messages::WrongPassword) << record.at("pcs");
+        }
         EXPECT_TRUE(ContactedDuringRun().empty());
     }
 }

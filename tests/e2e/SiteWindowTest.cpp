@@ -214,13 +214,16 @@ TEST_F(SiteWindowStages, TheOthersAreContactedOnlyAfterTheFirstIsUpdatedAndTheEn
     const std::size_t size = 1024 * 1024;
     const std::filesystem::path firmware = MakeFirmware(size);
     ASSERT_NO_FATAL_FAILURE(GiveTheFirstAccess(firmware));
+    const std::size_t boxesBefore = BoxCount();
     m_questionAnswer = IDYES;
     UpdateNow();
     for (const std::string& pcs : m_site)
         ASSERT_TRUE(WaitForWholeFile(*m_pcs, pcs, size)) << pcs;
     ASSERT_TRUE(WaitUntil([&] { return StatesAre(m_site, SiteRowState::Done); }, 30s));
     const std::vector<std::string> boxes = BoxTexts();
-    EXPECT_EQ(std::count(boxes.begin(), boxes.end(), GoOnQuestion()), 1);
+    EXPECT_EQ(std::vector<std::string>(boxes.begin() + static_cast<std::ptrdiff_t>(boxesBefore),
+                                       boxes.end()),
+              std::vector<std::string>{GoOnQuestion()});
     EXPECT_EQ(CountLines(Messages::WaitForHmi), 1u) << "the success said once, for the site";
     const std::vector<PcsSimEvent> events = m_pcs->Events();
     const auto firstWhole = std::find_if(events.begin(), events.end(), [&](const auto& event) {
@@ -255,6 +258,7 @@ TEST_F(SiteWindowStages, EachRowEndsWithItsReturnAndOneThatStaysDownIsNamed) {
     ASSERT_TRUE(WaitUntil([&] { return StatesAre(m_site, SiteRowState::ConnectedBack); }, 20s));
     ChooseFirmware(MakeFirmware(size));
     const std::size_t linesBefore = CountLines(Messages::WaitForHmi);
+    const std::size_t boxesBefore = BoxCount();
     UpdateNow();
     const std::map<std::string, std::string> outcomes = Column(kOutcomeColumn);
     for (const std::string& pcs : {m_site[0], m_site[1]}) {
@@ -264,7 +268,10 @@ TEST_F(SiteWindowStages, EachRowEndsWithItsReturnAndOneThatStaysDownIsNamed) {
     EXPECT_TRUE(StatesAre({staysDown}, SiteRowState::Failed));
     EXPECT_NE(outcomes.at(staysDown).find(Messages::Reason::NotBack), std::string::npos)
         << outcomes.at(staysDown);
-    EXPECT_EQ(BoxTexts().back(), SiteUpdateFailures({{staysDown, outcomes.at(staysDown)}}));
+    const std::vector<std::string> boxes = BoxTexts();
+    EXPECT_EQ(std::vector<std::string>(boxes.begin() + static_cast<std::ptrdiff_t>(boxesBefore),
+                                       boxes.end()),
+              std::vector<std::string>{SiteUpdateFailures({{staysDown, outcomes.at(staysDown)}})});
     EXPECT_EQ(CountLines(Messages::WaitForHmi), linesBefore) << "no success for the site";
 }
 
@@ -296,19 +303,19 @@ TEST_P(SiteWindowStagedEnding, TheOthersAreNeverContactedAndEndNotStarted) {
     const std::vector<std::string> allBoxes = BoxTexts();
     const std::vector<std::string> boxes(
         allBoxes.begin() + static_cast<std::ptrdiff_t>(boxesBefore), allBoxes.end());
-    EXPECT_EQ(std::count(boxes.begin(), boxes.end(), GoOnQuestion()), ending.firstDrops ? 0 : 1);
     const std::string othersOutcome = std::string("not started: ") + ending.othersReason;
     for (const std::string& pcs : Others())
         EXPECT_EQ(Column(kOutcomeColumn).at(pcs), othersOutcome) << pcs;
     EXPECT_TRUE(StatesAre(Others(), SiteRowState::Failed));
-    ASSERT_FALSE(boxes.empty());
     if (ending.firstDrops) {
         EXPECT_TRUE(StatesAre({m_site[0]}, SiteRowState::Failed));
-        EXPECT_EQ(std::count(boxes.begin(), boxes.end(), boxes.back()), 1) << "one failure box";
+        ASSERT_EQ(boxes.size(), 1u) << "the failure box alone, no question";
+        EXPECT_NE(boxes[0], GoOnQuestion());
     } else {
         EXPECT_EQ(Column(kOutcomeColumn).at(m_site[0]), "updated");
-        EXPECT_EQ(boxes.back(),
-                  SiteUpdateFailures({{m_site[1], othersOutcome}, {m_site[2], othersOutcome}}));
+        EXPECT_EQ(boxes, (std::vector<std::string>{
+                             GoOnQuestion(), SiteUpdateFailures({{m_site[1], othersOutcome},
+                                                                 {m_site[2], othersOutcome}})}));
     }
     EXPECT_EQ(Contacted(), std::set<std::string>{m_site[0]});
 }
