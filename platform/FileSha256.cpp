@@ -16,7 +16,7 @@ FileSha256Result Failure(const std::string& what) {
 }
 
 FileSha256Result HashFrom(int descriptor, const std::string& name) {
-    FileSha256Steps steps(descriptor, name);
+    FileSha256Steps steps(descriptor, name, FileSha256Steps::Digests::Sha256);
     for (;;)
         if (std::optional<FileSha256Result> result = steps.Step(SIZE_MAX))
             return *result;

@@ -18,8 +18,12 @@ class Blake2bThread;
 
 class FileSha256Steps {
 public:
+    // The BLAKE2b-512 is for a firmware file's signature; a file without one needs no thread.
+    enum class Digests { Sha256, Sha256AndBlake2b512 };
+
     // `name` goes into the failure's line. The descriptor stays the caller's.
-    FileSha256Steps(int descriptor, std::string name);
+    FileSha256Steps(int descriptor, std::string name,
+                    Digests digests = Digests::Sha256AndBlake2b512);
     // Ends the BLAKE2b-512's thread, at once when the file has not ended.
     ~FileSha256Steps();
     FileSha256Steps(const FileSha256Steps&) = delete;
@@ -28,7 +32,7 @@ public:
     // Reads and hashes at most `maxBytes`; the result once the file has ended or failed.
     std::optional<FileSha256Result> Step(std::size_t maxBytes);
     std::uint64_t BytesRead() const { return static_cast<std::uint64_t>(m_offset); }
-    // The whole file's, once a step has returned its SHA-256.
+    // The whole file's, once a step has returned its SHA-256; zeros when not asked for.
     const std::array<std::uint8_t, 64>& Blake2b512() const { return m_blake2b512; }
 
 private:
