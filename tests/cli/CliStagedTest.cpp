@@ -99,16 +99,7 @@ TEST_F(CliStaged, AGoodFirstPcsIsUpdatedBeforeAnyOtherIsContacted) {
     EXPECT_EQ(run.status, 0) << run.errorText;
     for (const std::string& pcs : m_site)
         ASSERT_TRUE(WaitForWholeFile(*m_pcs, pcs, size)) << pcs;
-    const std::vector<PcsSimEvent> events = m_pcs->Events();
-    const auto firstWhole = std::find_if(events.begin(), events.end(), [&](const auto& event) {
-        return event.Get("pcs") == m_site[0] && event.Get("event") == "firmware" &&
-               event.Get("bytes") == std::to_string(size);
-    });
-    const auto otherContacted = std::find_if(events.begin(), events.end(), [&](const auto& event) {
-        return event.Get("pcs") != m_site[0] && event.Get("event") == "connection";
-    });
-    ASSERT_NE(otherContacted, events.end());
-    EXPECT_LT(firstWhole, otherContacted);
+    EXPECT_TRUE(WholeFileBeforeAnyOtherContact(*m_pcs, m_site[0], size));
     // The run says the first PCS's outcome before any other is given access.
     const auto& lines = run.lines;
     const auto firstOutcome = std::find_if(lines.begin(), lines.end(), [&](const auto& line) {

@@ -225,16 +225,7 @@ TEST_F(SiteWindowStages, TheOthersAreContactedOnlyAfterTheFirstIsUpdatedAndTheEn
                                        boxes.end()),
               std::vector<std::string>{GoOnQuestion()});
     EXPECT_EQ(CountLines(Messages::WaitForHmi), 1u) << "the success said once, for the site";
-    const std::vector<PcsSimEvent> events = m_pcs->Events();
-    const auto firstWhole = std::find_if(events.begin(), events.end(), [&](const auto& event) {
-        return event.Get("pcs") == m_site[0] && event.Get("event") == "firmware" &&
-               event.Get("bytes") == std::to_string(size);
-    });
-    const auto otherContacted = std::find_if(events.begin(), events.end(), [&](const auto& event) {
-        return event.Get("pcs") != m_site[0] && event.Get("event") == "connection";
-    });
-    ASSERT_NE(otherContacted, events.end());
-    EXPECT_LT(firstWhole, otherContacted);
+    EXPECT_TRUE(WholeFileBeforeAnyOtherContact(*m_pcs, m_site[0], size));
     for (const std::string& pcs : m_site)
         EXPECT_EQ(Column(kOutcomeColumn).at(pcs), "updated") << pcs;
 }

@@ -2,6 +2,8 @@
 
 #include "UniqueLoopbackAddress.h"
 
+#include <algorithm>
+
 SimulatedSite StartSimulatedSite(int count, int firstSlot, const std::string& accessCode,
                                  const std::vector<std::string>& perPcs) {
     SimulatedSite site;
@@ -43,4 +45,17 @@ std::optional<std::set<std::string>> ContactedBefore(PcsSimProcess& sim,
             contacted.insert(event.Get("pcs"));
     }
     return contacted;
+}
+
+bool WholeFileBeforeAnyOtherContact(PcsSimProcess& sim, const std::string& first,
+                                    std::size_t size) {
+    const std::vector<PcsSimEvent> events = sim.Events();
+    const auto firstWhole = std::find_if(events.begin(), events.end(), [&](const auto& event) {
+        return event.Get("pcs") == first && event.Get("event") == "firmware" &&
+               event.Get("bytes") == std::to_string(size);
+    });
+    const auto otherContacted = std::find_if(events.begin(), events.end(), [&](const auto& event) {
+        return event.Get("pcs") != first && event.Get("event") == "connection";
+    });
+    return otherContacted != events.end() && firstWhole < otherContacted;
 }

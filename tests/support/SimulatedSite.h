@@ -29,3 +29,6 @@ std::optional<PcsSimEvent> WaitForWholeFile(PcsSimProcess& sim, const std::strin
 // the caller has just made: an event that must come after every contact before it. Waits up
 // to 10 s for the marker's; none: nullopt.
 std::optional<std::set<std::string>> ContactedBefore(PcsSimProcess& sim, const std::string& marker);
+// Whether `first` had a whole file of `size` bytes before the simulator saw a connection to any
+// other PCS, one of which it then saw.
+bool WholeFileBeforeAnyOtherContact(PcsSimProcess& sim, const std::string& first, std::size_t size);
