@@ -2,25 +2,18 @@
 // A signed file goes out with its signer named; a file the keys refuse reaches no PCS unless
 // --allow-unsigned says so, and the record keeps the signer or the choice.
 #include "CliFixture.h"
+#include "FileText.h"
 #include "FlatJson.h"
 #include "MinisignSigner.h"
 #include "TrustedKeyInstall.h"
 
 #include <fstream>
 #include <functional>
-#include <sstream>
 
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string ReadText(const fs::path& file) {
-    std::ifstream input(file, std::ios::binary);
-    std::stringstream text;
-    text << input.rdbuf();
-    return text.str();
-}
 
 void Overwrite(const fs::path& file, const std::string& text) {
     std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
@@ -105,7 +98,7 @@ TEST_F(CliSignature, RefusedFileReachesNoPcs) {
         {"OneChangedByte",
          [](const MinisignSigner& vendor, const fs::path&, const fs::path& firmware) {
              vendor.Sign(firmware, "signed");
-             std::string bytes = ReadText(firmware);
+             std::string bytes = ReadFileText(firmware);
              bytes[bytes.size() / 2] ^= 0x01;
              Overwrite(firmware, bytes);
          },
@@ -121,7 +114,7 @@ TEST_F(CliSignature, RefusedFileReachesNoPcs) {
          [](const MinisignSigner& vendor, const fs::path&, const fs::path& firmware) {
              vendor.Sign(firmware, "version 2.4.1");
              const fs::path signature = firmware.string() + ".minisig";
-             std::string text = ReadText(signature);
+             std::string text = ReadFileText(signature);
              text.replace(text.find("2.4.1"), 5, "2.4.2");
              Overwrite(signature, text);
          },

@@ -1,6 +1,7 @@
 // A signature check speaks for FILE.minisig as it was read. Once that file is not the one read,
 // the check no longer holds, whatever its verdict was, and the firmware is checked again before
 // it goes out.
+#include "FileText.h"
 #include "MinisignSigner.h"
 #include "RunEventLoop.h"
 #include "signing/FirmwareSignature.h"
@@ -8,20 +9,12 @@
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
-#include <sstream>
 #include <unistd.h>
 
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string ReadText(const fs::path& file) {
-    std::ifstream input(file, std::ios::binary);
-    std::stringstream text;
-    text << input.rdbuf();
-    return text.str();
-}
 
 class SignatureFile : public ::testing::Test {
 protected:
@@ -31,7 +24,7 @@ protected:
                     ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(m_folder);
         m_vendor = std::make_unique<MinisignSigner>(m_folder / "vendor", "vendor");
-        m_keys = {*ParseMinisignKey(ReadText(m_vendor->PublicKey())).value};
+        m_keys = {*ParseMinisignKey(ReadFileText(m_vendor->PublicKey())).value};
     }
     void TearDown() override { fs::remove_all(m_folder); }
 
@@ -88,7 +81,7 @@ TEST_F(SignatureFile, ACheckHoldsOnlyForTheSignatureItRead) {
          [](const MinisignSigner&, const fs::path& scratch, const fs::path& firmware) {
              const fs::path signature = firmware.string() + ".minisig";
              const fs::path edited = scratch / "edited.minisig";
-             std::string text = ReadText(signature);
+             std::string text = ReadFileText(signature);
              text.replace(text.find("2.4.1"), 5, "2.4.2");
              std::ofstream(edited, std::ios::binary) << text;
              fs::last_write_time(edited, fs::last_write_time(signature));
