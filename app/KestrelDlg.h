@@ -100,9 +100,6 @@ private:
     std::optional<std::chrono::milliseconds> WaitBack() const;
     // "Stop after failures", none for 0.
     std::optional<std::size_t> FailureLimit() const;
-    // A staged update ends when every PCS of the site has its outcome, not with its first
-    // stream.
-    void FinishStagedUpdate(const std::vector<SitePcsOutcome>& outcomes);
 
     // The batch group's reports: a link, then a run of one PCS.
     void OnListRejected(const BatchRunOutcome& outcome) override;
@@ -125,7 +122,8 @@ private:
     void HoldBackFirmware();
     JobFile ChosenFirmware() const;
     void EndUpdate();
-    void FinishUpdate();
+    // With the outcomes of its streams; a staged update's, with those of every PCS of the site.
+    void FinishUpdate(const std::vector<SitePcsOutcome>& outcomes);
     void ReportUpdateEnd(const std::vector<SitePcsOutcome>& outcomes);
     void ReportTransferOutcome(const PcsTransferOutcome& outcome);
     void EnableBatchControls(bool enable);

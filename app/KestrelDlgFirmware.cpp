@@ -164,18 +164,20 @@ void CKestrelDlg::OnOutcome(const SitePcsOutcome& outcome) {
         m_listMessages.AddLine(DottedText(OctetsFromNetworkOrder(outcome.pcs)) + ": " +
                                SiteOutcomeText(outcome.transfer->result.outcome));
     if (m_streaming.empty() && !m_bStagedRun)
-        FinishUpdate();
+        FinishUpdate(std::exchange(m_ended, {}));
 }
 
 // The update's end is that of its own streams: a PCS given access meanwhile waits for the next.
 // A staged update's is the site's.
 void CKestrelDlg::OnFinished(const std::vector<SitePcsOutcome>& outcomes) {
-    if (m_bStagedRun)
-        FinishStagedUpdate(outcomes);
+    if (m_bStagedRun) {
+        m_ended.clear();
+        FinishUpdate(outcomes);
+    }
 }
 
-void CKestrelDlg::FinishUpdate() {
-    ReportUpdateEnd(std::exchange(m_ended, {}));
+void CKestrelDlg::FinishUpdate(const std::vector<SitePcsOutcome>& outcomes) {
+    ReportUpdateEnd(outcomes);
     EndUpdate();
 }
 
@@ -183,6 +185,8 @@ void CKestrelDlg::FinishUpdate() {
 // the box of the first stream that failed; else one box naming each PCS not updated (not back,
 // not started) and why; else the success lines once. A window closing says no more.
 void CKestrelDlg::ReportUpdateEnd(const std::vector<SitePcsOutcome>& outcomes) {
+    if (m_bClosing)
+        return;
     std::vector<PcsTransferOutcome> transfers;
     std::vector<std::pair<std::string, std::string>> notUpdated;
     for (const SitePcsOutcome& outcome : outcomes) {
@@ -192,7 +196,7 @@ void CKestrelDlg::ReportUpdateEnd(const std::vector<SitePcsOutcome>& outcomes) {
             notUpdated.emplace_back(DottedText(OctetsFromNetworkOrder(outcome.pcs)),
                                     SiteRowEnding(outcome).second);
     }
-    if (m_bClosing || transfers.empty())
+    if (transfers.empty())
         return;
     const auto failed = std::find_if(transfers.begin(), transfers.end(), [](const auto& each) {
         return each.result.outcome != FirmwareStreamOutcome::Sent;

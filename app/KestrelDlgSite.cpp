@@ -210,10 +210,3 @@ void CKestrelDlg::OnFirstGroupDone(std::size_t others) {
         m_siteTable.SetState(pcs, SiteRowState::Checking);
     m_siteUpdate->Continue();
 }
-
-// Every PCS of the site has its outcome, those held back too.
-void CKestrelDlg::FinishStagedUpdate(const std::vector<SitePcsOutcome>& outcomes) {
-    m_ended.clear();
-    ReportUpdateEnd(outcomes);
-    EndUpdate();
-}
